@@ -1,0 +1,144 @@
+// Base of the command-line argument objects: identity, matching, identification texts.
+#include "Arg.h"
+
+namespace cmdline {
+
+Arg::Arg(const std::string& flagText, const std::string& nameText, const std::string& desc, bool req,
+         bool valreq, Visitor* v, bool hiddenArg)
+    : flag(flagText),
+      name(nameText),
+      required(req),
+      requireLabel("required"),
+      valueRequired(valreq),
+      alreadySet(false),
+      visitor(v),
+      ignoreable(true),
+      xorSet(false),
+      multipleValues(false),
+      hidden(hiddenArg),
+      description(desc) {
+    // Flags of any length are valid ("dcd", "xrd"); only the bare start strings and a blank are not.
+    if (name != ignoreNameString() &&
+        (flag == flagStartString() || flag == nameStartString() || flag == " "))
+        throw SpecificationException("Argument flag cannot be either '-' or '--' or a space.",
+                                     toString());
+
+    if (name.compare(0, flagStartString().length(), flagStartString()) == 0 ||
+        name.find(' ') != std::string::npos)
+        throw SpecificationException("Argument name begin with either '-' or '--' or space.",
+                                     toString());
+}
+
+Arg::~Arg() = default;
+
+void Arg::addToList(std::list<Arg*>& argList) { argList.push_back(this); }
+
+bool Arg::operator==(const Arg& other) const {
+    return (!flag.empty() && flag == other.flag) || name == other.name;
+}
+
+bool Arg::isRequired() const { return required; }
+
+bool Arg::argMatches(const std::string& word) const {
+    return (!flag.empty() && word == flagStartString() + flag) || word == nameStartString() + name;
+}
+
+std::string Arg::toString() const {
+    std::string s;
+    if (!flag.empty()) s += flagStartString() + flag + " ";
+    s += "(" + nameStartString() + name + ")";
+    return s;
+}
+
+std::string Arg::shortID(const std::string& valueId) const {
+    std::string id;
+    if (!flag.empty())
+        id = flagStartString() + flag;
+    else
+        id = nameStartString() + name;
+    if (valueRequired) id += std::string(1, delimiterRef()) + "<" + valueId + ">";
+    if (!required) id = "[" + id + "]";
+    return id;
+}
+
+std::string Arg::longID(const std::string& valueId) const {
+    std::string id;
+    if (!flag.empty()) {
+        id += flagStartString() + flag;
+        if (valueRequired) id += std::string(1, delimiterRef()) + "<" + valueId + ">";
+        id += ",  ";
+    }
+    id += nameStartString() + name;
+    if (valueRequired) id += std::string(1, delimiterRef()) + "<" + valueId + ">";
+    return id;
+}
+
+void Arg::trimFlag(std::string& flagPart, std::string& value) const {
+    const std::string::size_type stop = flagPart.find(delimiterRef());
+    if (stop != std::string::npos && stop > 1) {
+        value = flagPart.substr(stop + 1);
+        flagPart = flagPart.substr(0, stop);
+    }
+}
+
+bool Arg::allowMore() { return false; }
+
+bool Arg::acceptsMultipleValues() { return multipleValues; }
+
+void Arg::reset() {
+    alreadySet = false;
+    xorSet = false;
+}
+
+std::string Arg::getDescription() const {
+    std::string desc;
+    if (required) desc = "(" + requireLabel + ")  ";
+    return desc + description;
+}
+
+std::wstring Arg::getWDescription() const {
+    std::wstring desc;
+    if (required) {
+        // The label is plain ASCII, so widening each character converts it.
+        const std::string prefix = "(" + requireLabel + ")  ";
+        desc.assign(prefix.begin(), prefix.end());
+    }
+    return desc + wideDescription;
+}
+
+bool Arg::isSet() const { return alreadySet && !xorSet; }
+
+std::string Arg::flagStartString() { return "-"; }
+
+std::string Arg::nameStartString() { return "--"; }
+
+char& Arg::delimiterRef() {
+    static char delimiter = ' ';
+    return delimiter;
+}
+
+char Arg::spentMark() { return static_cast<char>(7); }
+
+std::string Arg::ignoreNameString() { return "ignore_rest"; }
+
+bool Arg::hasSpentLetters(const std::string& word) {
+    return word.size() > 1 && word.find(spentMark(), 1) != std::string::npos;
+}
+
+void Arg::runVisitor() {
+    if (visitor != nullptr) visitor->visit();
+}
+
+bool& OptionalUnlabeledTracker::alreadyOptionalRef() {
+    static bool alreadyOptional = false;
+    return alreadyOptional;
+}
+
+void OptionalUnlabeledTracker::check(bool req, const std::string& argName) {
+    if (alreadyOptionalRef())
+        throw SpecificationException(
+            "You can't specify ANY Unlabeled Arg following an optional Unlabeled Arg", argName);
+    if (!req) alreadyOptionalRef() = true;
+}
+
+}  // namespace cmdline

@@ -1,0 +1,211 @@
+// Runs of the built program: help, version, change log, parse errors, run log files and exit statuses.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "runVelk.h"
+
+namespace {
+
+const std::string kBannerEnd = std::string(67, '*') + "\n";
+
+// The banner is nine rows of 67 characters when standard output is a file.
+std::string afterBanner(const std::string& out) {
+    size_t pos = 0;
+    for (int row = 0; row < 9; ++row) {
+        const size_t end = out.find('\n', pos);
+        EXPECT_NE(end, std::string::npos);
+        if (end == std::string::npos) return "";
+        EXPECT_EQ(end - pos, 67u) << "banner row " << row;
+        pos = end + 1;
+    }
+    return out.substr(pos);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    std::string dir = makeTempDir();
+};
+
+}  // namespace
+
+TEST_F(CommandLine, VersionPrintsTheVersionLine) {
+    const RunResult r = runVelk({"--version"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(afterBanner(r.out), "\nvelk  version: 1.9, April 2020\n\n");
+    EXPECT_EQ(r.err, "");
+    // No escape sequences when standard output is not a terminal.
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(CommandLine, LogPrintsTheChangeLogOldestFirst) {
+    const RunResult r = runVelk({"--log"}, dir);
+    EXPECT_EQ(r.status, 0);
+    const std::string text = afterBanner(r.out);
+    EXPECT_EQ(text.rfind("\nvelk  ChangeLog:\nVersion 0.1 from Feb 2016:\n\tInitial release.\n", 0), 0u);
+    const std::string end = "Version 1.9 from April 2020:\n\tFormat of the rigid block file changed.\n\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    size_t count = 0;
+    for (size_t p = text.find("Version "); p != std::string::npos; p = text.find("Version ", p + 1)) ++count;
+    EXPECT_EQ(count, 19u);
+}
+
+TEST_F(CommandLine, VersionBeforeLogPrintsOnlyTheVersion) {
+    const RunResult r = runVelk({"--version", "--log"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(afterBanner(r.out), "\nvelk  version: 1.9, April 2020\n\n");
+}
+
+TEST_F(CommandLine, HelpListsVisibleOptionsAndEndsWithBuiltIns) {
+    const RunResult r = runVelk({"--help"}, dir);
+    EXPECT_EQ(r.status, 0);
+    const std::string text = afterBanner(r.out);
+    EXPECT_EQ(text.rfind("\nUSAGE: \n\n   velk  <pdb filename> <pdb reference file> [-o <output name>]", 0), 0u);
+    EXPECT_NE(text.find("\n\nWhere: \n\n   <pdb filename>\n     (required)  Input PDB file, can be a PDB "
+                        "multi-model trajectory file\n\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("   -o <output name>,  --output <output name>\n"), std::string::npos);
+    EXPECT_NE(text.find("[-h] [--version] [--log]\n"), std::string::npos);
+    for (const char* hidden : {"mypdbflag", "--test", "--format", "rmsdName", "nlinMaxNorm", "nlinMultFactor",
+                               "nlinScalingOption"})
+        EXPECT_EQ(text.find(hidden), std::string::npos) << hidden;
+    const std::string end =
+        "   -h,  --help\n     Displays usage information and exits.\n\n"
+        "   --version\n     Displays version information and exits.\n\n"
+        "   --log\n     Displays ChangeLog information and exits.\n\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    for (const std::string& line : lines(text)) EXPECT_LE(line.size(), 75u) << line;
+}
+
+TEST_F(CommandLine, ParseErrorsEndWithStatusOne) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string report;  // the first two lines on standard error
+    };
+    const std::string pad(13, ' ');
+    const std::vector<Case> cases = {
+        {{}, "PARSE ERROR:  \n" + pad + "Required argument missing: input\n\n"},
+        {{"in.pdb", "--bogus", "-h"}, "PARSE ERROR: Argument: --bogus\n" + pad + "Couldn't find match for argument\n\n"},
+        {{"in.pdb", "-c"}, "PARSE ERROR: Argument: -c (--cutoff)\n" + pad + "Missing a value for this argument!\n\n"},
+        {{"in.pdb", "-c", "5x"},
+         "PARSE ERROR: Argument: -c (--cutoff)\n" + pad + "Couldn't read argument value from string '5x'\n\n"},
+        {{"in.pdb", "-n", "-3"},
+         "PARSE ERROR: Argument: -n (--modes)\n" + pad + "Couldn't read argument value from string '-3'\n\n"},
+        {{"in.pdb", "-o", "a", "--output", "b"}, "PARSE ERROR: Argument: -o (--output)\n" + pad + "Argument already set!\n\n"},
+        {{"in.pdb", "ref.pdb", "third"}, "PARSE ERROR: Argument: third\n" + pad + "Couldn't find match for argument\n\n"},
+        {{"in.pdb", "-mm"}, "PARSE ERROR: Argument: -m (--minimize)\n" + pad + "Argument already set!\n\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runVelk(c.words, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.substr(0, c.report.size()), c.report);
+        EXPECT_NE(r.err.find("Brief USAGE: \n   velk  <pdb filename>"), std::string::npos);
+        const std::string tail = "For complete USAGE and HELP type: \n   velk --help\n\n";
+        ASSERT_GE(r.err.size(), tail.size());
+        EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+        // No run log and no reference texts after a parse error.
+        EXPECT_EQ(afterBanner(r.out), "");
+    }
+}
+
+TEST_F(CommandLine, HelpAfterAValidWordStillPrintsUsage) {
+    const RunResult r = runVelk({"-h", "--bogus"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("USAGE: "), std::string::npos);
+}
+
+TEST_F(CommandLine, RunWritesHeaderTimingTableAndReferences) {
+    const RunResult r = runVelk({"in.pdb", "-x", "-j"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string text = afterBanner(r.out);
+    const std::vector<std::string> out = lines(text);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[0].rfind("Hostname" + std::string(57, '.') + " : ", 0), 0u);
+    EXPECT_EQ(out[1].rfind("Run at" + std::string(59, '.') + " : ", 0), 0u);
+    EXPECT_EQ(out[2], "Command-line arguments" + std::string(43, '.') + " : velk in.pdb -x -j ");
+    EXPECT_NE(text.find(std::string(27, '=') + " Timing : " + std::string(28, '=') + "\n"), std::string::npos);
+    EXPECT_NE(text.find("\nParsing arguments" + std::string(48, '.') + " : "), std::string::npos);
+    EXPECT_NE(text.find("\nTiming" + std::string(59, '.') + " : 0 s\n"), std::string::npos);
+    EXPECT_NE(text.find("\nTotal time : " + std::string(52, '.') + " : "), std::string::npos);
+    EXPECT_NE(text.find("\nMain Reference: "), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+
+    // The text log is exactly what the run log printed: header to timing table.
+    const std::string log = readFile(dir + "/in.log");
+    EXPECT_EQ(log.rfind("Hostname", 0), 0u);
+    EXPECT_EQ(log.substr(log.size() - 66), std::string(65, '=') + "\n");
+    EXPECT_NE(text.find(log), std::string::npos);
+    EXPECT_EQ(log.find("Main Reference"), std::string::npos);
+
+    const std::string jsonText = readFile(dir + "/in.json");
+    ASSERT_FALSE(jsonText.empty());
+    EXPECT_NE(jsonText.back(), '\n');
+    const nlohmann::json json = nlohmann::json::parse(jsonText);
+    EXPECT_EQ(json["Command-line arguments"]["value"], "velk in.pdb -x -j ");
+    EXPECT_TRUE(json.contains("Hostname"));
+    EXPECT_TRUE(json.contains("Run at"));
+    EXPECT_FALSE(json["Hostname"].contains("unit"));
+    EXPECT_EQ(json["Timing"]["Timing"]["value"], 0);
+    EXPECT_EQ(json["Timing"]["Total time"]["unit"], "s");
+    EXPECT_TRUE(json["Timing"].contains("Parsing arguments"));
+    EXPECT_EQ(json.size(), 4u);
+    // Indent of four blanks.
+    EXPECT_NE(jsonText.find("\n    \"Command-line arguments\": {\n        \"value\""), std::string::npos);
+}
+
+TEST_F(CommandLine, NoLogFilesByDefault) {
+    const RunResult r = runVelk({"in.pdb"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(fileExists(dir + "/in.log"));
+    EXPECT_FALSE(fileExists(dir + "/in.json"));
+    EXPECT_EQ(r.out.find("\nTiming" + std::string(59, '.')), std::string::npos);
+}
+
+TEST_F(CommandLine, UnwritableLogFilesAreReportedAndTheRunEndsNormally) {
+    const RunResult r = runVelk({"in.pdb", "-x", "-j", "-o", "missing/dir/out"}, dir);
+    EXPECT_EQ(r.status, 0);
+    const std::string item = "Cannot open file for writing" + std::string(37, '.') + " : ";
+    EXPECT_NE(r.out.find(item + "missing/dir/out.log\n"), std::string::npos);
+    EXPECT_NE(r.out.find(item + "missing/dir/out.json\n"), std::string::npos);
+}
+
+TEST_F(CommandLine, JsonLogSurvivesTextThatIsNotUtf8) {
+    const RunResult r = runVelk({"in\xff\xfe.pdb", "-j", "-o", "bad"}, dir);
+    EXPECT_EQ(r.status, 0);
+    const std::string jsonText = readFile(dir + "/bad.json");
+    ASSERT_FALSE(jsonText.empty());
+    EXPECT_NO_THROW(nlohmann::json::parse(jsonText));
+}
+
+TEST_F(CommandLine, StepsThatNeedModesAreSkippedWithoutAnEngine) {
+    const RunResult r = runVelk({"in.pdb", "-d", "1", "--collectivity", "--analyze", "--nDomains", "2"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("=Skipping domains: no normal modes="), std::string::npos);
+    EXPECT_NE(r.out.find("=Skipping analysis: no normal modes="), std::string::npos);
+    EXPECT_NE(r.out.find("=Skipping collectivities: no normal modes="), std::string::npos);
+}
+
+TEST_F(CommandLine, LongCommandLinesAreLoggedWhole) {
+    const std::string name(5000, 'm');
+    const RunResult r = runVelk({"in.pdb", "-x", "-o", "long", "--blocks", name}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(readFile(dir + "/long.log").find(" --blocks " + name + " \n"), std::string::npos);
+}

@@ -1,0 +1,48 @@
+// The analysis driver: owns one run and carries out each workflow step the entry point calls.
+#include "cVLK.h"
+
+// The workflow steps are filled in as their analyses are built; a step that is
+// not built yet does nothing and reports nothing.
+
+cVLK::cVLK(cParameters* params, int width) : info(std::make_unique<cInfo>(width)), params(params) {}
+
+cVLK::~cVLK() {
+    if (info->formatSet.count(cInfo::TEXT)) info->printLog(params->logFileName);
+    if (info->formatSet.count(cInfo::JSON)) info->printLogJson(params->jsonFileName);
+}
+
+void cVLK::readBlocks() {}
+void cVLK::readExList() {}
+void cVLK::readFixedList() {}
+void cVLK::readDockingTrajectory(cZdockDocking* /*docking*/) {}
+void cVLK::readMultipleModels() {}
+int cVLK::readPDB(cMolecule& /*target*/, const std::string& /*fileName*/) { return 0; }
+void cVLK::alignModels() {}
+void cVLK::structurallyAlignModels(double& rmsd) { rmsd = 0.0; }
+void cVLK::structurallyAlignModelsCycles() {}
+void cVLK::alignMultipleModels() {}
+void cVLK::structurallyAlignMultipleModels(double& rmsd) { rmsd = 0.0; }
+void cVLK::readVoronota() {}
+int cVLK::readDCDTrajectory() { return 0; }
+int cVLK::readXRDTrajectory() { return 0; }
+int cVLK::readPDBTrajectory() { return 0; }
+void cVLK::alignTrajectory() {}
+void cVLK::projectTrajectory() {}
+void cVLK::solveTRSB() {}
+void cVLK::constructHessian() {}
+void cVLK::doNMA() {}
+void cVLK::createTree() {}
+void cVLK::writeDomains() const {}
+void cVLK::createTree(int /*mode*/) {}
+void cVLK::writeDomains(int /*mode*/) const {}
+void cVLK::doTrajClustering() {}
+void cVLK::writeOtputDecoys() {}
+void cVLK::computeNonlinearTransitions() {}
+void cVLK::writeOtput() {}
+void cVLK::doHarmonicAnalysis() {}
+void cVLK::writeModes() {}
+void cVLK::writeRTBOutput() {}
+void cVLK::doAnalysis() {}
+void cVLK::printCollectivity() {}
+
+bool cVLK::hasEngine() const { return false; }

@@ -1,0 +1,79 @@
+// The analysis driver: owns one run and carries out each workflow step the entry point calls.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cInfo.h"
+#include "cMolecule.h"
+#include "cParameters.h"
+
+class cZdockDocking;
+
+class cVLK {
+public:
+    // Keeps the parameter record and creates the run log with the given line width.
+    cVLK(cParameters* params, int width);
+    cVLK(const cVLK&) = delete;
+    cVLK& operator=(const cVLK&) = delete;
+    // Writes the requested log files, then frees everything the driver owns.
+    ~cVLK();
+
+    // Input lists.
+    void readBlocks();
+    void readExList();
+    void readFixedList();
+
+    // Docking poses.
+    void readDockingTrajectory(cZdockDocking* docking);
+
+    // Structures, reference and model list.
+    void readMultipleModels();
+    int readPDB(cMolecule& target, const std::string& fileName);
+    void alignModels();
+    void structurallyAlignModels(double& rmsd);
+    void structurallyAlignModelsCycles();
+    void alignMultipleModels();
+    void structurallyAlignMultipleModels(double& rmsd);
+    void readVoronota();
+
+    // Trajectories.
+    int readDCDTrajectory();
+    int readXRDTrajectory();
+    int readPDBTrajectory();
+    void alignTrajectory();
+    void projectTrajectory();
+
+    // Elastic network, dynamics and modes.
+    void solveTRSB();
+    void constructHessian();
+    void doNMA();
+
+    // Motion tree and domains.
+    void createTree();
+    void writeDomains() const;
+    void createTree(int mode);
+    void writeDomains(int mode) const;
+
+    // Outputs.
+    void doTrajClustering();
+    void writeOtputDecoys();
+    void computeNonlinearTransitions();
+    void writeOtput();
+    void doHarmonicAnalysis();
+    void writeModes();
+    void writeRTBOutput();
+    void doAnalysis();
+    void printCollectivity();
+
+    // True once a normal-mode engine exists (modes or principal components);
+    // the steps that read modes need one.
+    bool hasEngine() const;
+
+    std::unique_ptr<cInfo> info;  // the run log, owned
+    cMolecule molecule;            // the input structure
+    cMolecule reference;           // the reference structure
+
+private:
+    cParameters* params;  // borrowed option record
+};
