@@ -1,5 +1,4 @@
-// Base of the command-line argument objects, with the visitor callback, the value-check interface
-// and the process-wide state the arguments share (delimiter, optional-positional marker).
+// Base of the command-line argument objects, with the visitor, the value check and the shared parser state.
 #pragma once
 
 #include <list>

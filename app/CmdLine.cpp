@@ -1,5 +1,4 @@
-// The command line: registration, word-by-word matching, exclusive groups, required counting,
-// and the conversion of errors and built-in switches into the process exit.
+// The command line: registration, word-by-word matching, exclusive groups, required counting, exit.
 #include "CmdLine.h"
 
 #include <cstdlib>

@@ -1,5 +1,4 @@
-// Standard output of the command line: the usage texts, version, change log and error report,
-// written with C stdio and flushed at every line end.
+// Standard output of the command line: usage, version, change log and error report via C stdio.
 #include "StdOutput.h"
 
 #include <algorithm>

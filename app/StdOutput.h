@@ -1,5 +1,4 @@
-// Standard output of the command line: usage, version and change log on stdout, errors on stderr,
-// with descriptions wrapped at 75 columns.
+// Standard output of the command line: usage, version and change log on stdout, errors on stderr.
 #pragma once
 
 #include <cstdio>

@@ -78,7 +78,8 @@ void cInfo::appendRule(std::string const& run)
 
 void cInfo::appendCentred(char const* text)
 {
-    const long long d = static_cast<long long>(width) - static_cast<long long>(std::strlen(text));
+    // A title longer than the width gets no '=' at all.
+    const long long d = std::max(0LL, static_cast<long long>(width) - static_cast<long long>(std::strlen(text)));
     const long long left = d / 2;
     const long long right = (d % 2 != 0) ? left + 1 : left;
     appendFormat(lineBuffer, "%.*s%s%.*s\n", clampToRun(left, equalSigns), equalSigns.c_str(), text,

@@ -1,6 +1,7 @@
 // Run log: prints log items and section titles, keeps the text log, the JSON tree and the section timings.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +77,15 @@ public:
     void printFormat(char const* name, cVector3 const& value, char const* unit);
     // Sets the elements 0 .. count-1 of the item's array; the unit only when not null and not empty.
     void printFormat(char const* name, double const* values, int count, char const* unit);
+    // A literal null unit would be ambiguous between the narrow and the wide forms: it means no unit.
+    void printFormat(char const* name, cVector3 const& value, std::nullptr_t)
+    {
+        printFormat(name, value, static_cast<char const*>(nullptr));
+    }
+    void printFormat(char const* name, double value, std::nullptr_t)
+    {
+        printFormat<double>(name, value, static_cast<char const*>(nullptr));
+    }
     // Wide texts are recorded as arrays of their character codes; a wide name keeps the low byte of each character.
     void printFormat(wchar_t const* name, wchar_t const* text);
     void printFormat(char const* name, double value, wchar_t const* unit);

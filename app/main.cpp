@@ -50,7 +50,6 @@ int main(int argc, char** argv) {
 
     // Kept until the process ends: the driver copies what it needs of it.
     std::unique_ptr<cZdockDocking> docking;
-    bool structureBranch = !params.useZdock;
     if (params.useZdock) {
         docking = std::make_unique<cZdockDocking>(info);
         docking->readTransforms(params.zdockFile);
@@ -59,9 +58,7 @@ int main(int argc, char** argv) {
         lap();
         vlk->projectTrajectory();
         lap();
-    }
-
-    if (structureBranch) {
+    } else {
         if (!params.modelFiles.empty()) {
             vlk->readMultipleModels();
             lap();
@@ -125,7 +122,10 @@ int main(int argc, char** argv) {
             if (params.dynamicsType > 0) {
                 vlk->solveTRSB();
                 lap();
-            } else if (params.modelFiles.empty()) {
+            } else if (params.modelFiles.empty() || params.referenceFile.empty()) {
+                // A model list is analysed through its principal components, which
+                // need a reference to align on; without one (the hidden model-list
+                // option typed by hand) the input structure gets its Hessian.
                 vlk->constructHessian();
                 lap();
             }

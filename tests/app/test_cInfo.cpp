@@ -100,8 +100,9 @@ TEST(RunLog, ItemLinesPadNamesToTheWidth)
         const std::string out = captureStdout([&] { info.printInfo(c.name.c_str(), c.value.c_str(), c.unit); });
         EXPECT_EQ(out, itemLine(c.name, c.value, c.unit)) << "name length " << c.name.size();
         EXPECT_EQ(info.logText, out);
-        if (c.name.size() <= 65)
+        if (c.name.size() <= 65) {
             EXPECT_EQ(out.substr(65, 3), " : ");
+        }
     }
 
     // Hand-written lines of the value forms.
