@@ -3,8 +3,8 @@
 
 namespace cmdline {
 
-Arg::Arg(const std::string& flagText, const std::string& nameText, const std::string& desc, bool req,
-         bool valreq, Visitor* v, bool hiddenArg)
+Arg::Arg(const std::string& flagText, const std::string& nameText, const std::string& desc, bool req, bool valreq,
+         Visitor* v, bool hiddenArg)
     : flag(flagText),
       name(nameText),
       required(req),
@@ -18,26 +18,26 @@ Arg::Arg(const std::string& flagText, const std::string& nameText, const std::st
       hidden(hiddenArg),
       description(desc) {
     // Flags of any length are valid ("dcd", "xrd"); only the bare start strings and a blank are not.
-    if (name != ignoreNameString() &&
-        (flag == flagStartString() || flag == nameStartString() || flag == " "))
-        throw SpecificationException("Argument flag cannot be either '-' or '--' or a space.",
-                                     toString());
+    if (name != ignoreNameString() && (flag == flagStartString() || flag == nameStartString() || flag == " "))
+        throw SpecificationException("Argument flag cannot be either '-' or '--' or a space.", toString());
 
-    if (name.compare(0, flagStartString().length(), flagStartString()) == 0 ||
-        name.find(' ') != std::string::npos)
-        throw SpecificationException("Argument name begin with either '-' or '--' or space.",
-                                     toString());
+    if (name.compare(0, flagStartString().length(), flagStartString()) == 0 || name.find(' ') != std::string::npos)
+        throw SpecificationException("Argument name begin with either '-' or '--' or space.", toString());
 }
 
 Arg::~Arg() = default;
 
-void Arg::addToList(std::list<Arg*>& argList) { argList.push_back(this); }
+void Arg::addToList(std::list<Arg*>& argList) {
+    argList.push_back(this);
+}
 
 bool Arg::operator==(const Arg& other) const {
     return (!flag.empty() && flag == other.flag) || name == other.name;
 }
 
-bool Arg::isRequired() const { return required; }
+bool Arg::isRequired() const {
+    return required;
+}
 
 bool Arg::argMatches(const std::string& word) const {
     return (!flag.empty() && word == flagStartString() + flag) || word == nameStartString() + name;
@@ -81,9 +81,13 @@ void Arg::trimFlag(std::string& flagPart, std::string& value) const {
     }
 }
 
-bool Arg::allowMore() { return false; }
+bool Arg::allowMore() {
+    return false;
+}
 
-bool Arg::acceptsMultipleValues() { return multipleValues; }
+bool Arg::acceptsMultipleValues() {
+    return multipleValues;
+}
 
 void Arg::reset() {
     alreadySet = false;
@@ -106,20 +110,30 @@ std::wstring Arg::getWDescription() const {
     return desc + wideDescription;
 }
 
-bool Arg::isSet() const { return alreadySet && !xorSet; }
+bool Arg::isSet() const {
+    return alreadySet && !xorSet;
+}
 
-std::string Arg::flagStartString() { return "-"; }
+std::string Arg::flagStartString() {
+    return "-";
+}
 
-std::string Arg::nameStartString() { return "--"; }
+std::string Arg::nameStartString() {
+    return "--";
+}
 
 char& Arg::delimiterRef() {
     static char delimiter = ' ';
     return delimiter;
 }
 
-char Arg::spentMark() { return static_cast<char>(7); }
+char Arg::spentMark() {
+    return static_cast<char>(7);
+}
 
-std::string Arg::ignoreNameString() { return "ignore_rest"; }
+std::string Arg::ignoreNameString() {
+    return "ignore_rest";
+}
 
 bool Arg::hasSpentLetters(const std::string& word) {
     return word.size() > 1 && word.find(spentMark(), 1) != std::string::npos;
@@ -136,8 +150,8 @@ bool& OptionalUnlabeledTracker::alreadyOptionalRef() {
 
 void OptionalUnlabeledTracker::check(bool req, const std::string& argName) {
     if (alreadyOptionalRef())
-        throw SpecificationException(
-            "You can't specify ANY Unlabeled Arg following an optional Unlabeled Arg", argName);
+        throw SpecificationException("You can't specify ANY Unlabeled Arg following an optional Unlabeled Arg",
+                                     argName);
     if (!req) alreadyOptionalRef() = true;
 }
 

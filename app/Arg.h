@@ -34,8 +34,8 @@ public:
 // One option or positional word of the command line.
 class Arg {
 public:
-    Arg(const std::string& flag, const std::string& name, const std::string& desc, bool req,
-        bool valreq, Visitor* v, bool hidden = false);
+    Arg(const std::string& flag, const std::string& name, const std::string& desc, bool req, bool valreq, Visitor* v,
+        bool hidden = false);
     virtual ~Arg();
 
     Arg(const Arg&) = delete;

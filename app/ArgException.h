@@ -41,8 +41,7 @@ private:
 class ArgParseException : public ArgException {
 public:
     explicit ArgParseException(const std::string& text, const std::string& argumentId = "undefined")
-        : ArgException(text, argumentId,
-                       "Exception found while parsing the value the Arg has been passed.") {}
+        : ArgException(text, argumentId, "Exception found while parsing the value the Arg has been passed.") {}
 };
 
 // The words of the command line do not meet the declared arguments.
@@ -58,8 +57,8 @@ public:
 class SpecificationException : public ArgException {
 public:
     explicit SpecificationException(const std::string& text, const std::string& argumentId = "undefined")
-        : ArgException(text, argumentId,
-                       "Exception found when an Arg object is improperly defined by the developer.") {}
+        : ArgException(text, argumentId, "Exception found when an Arg object is improperly defined by the developer.") {
+    }
 };
 
 // Request to end the process with a status: thrown by the built-in switches (0) and by the

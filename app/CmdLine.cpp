@@ -9,8 +9,8 @@
 
 namespace cmdline {
 
-CmdLine::CmdLine(const std::string& msg, char delim, const std::string& versionText,
-                 const std::string& changeLogText, bool helpAndVersionSwitches)
+CmdLine::CmdLine(const std::string& msg, char delim, const std::string& versionText, const std::string& changeLogText,
+                 bool helpAndVersionSwitches)
     : progName("not_set_yet"),
       message(msg),
       version(versionText),
@@ -52,15 +52,17 @@ void CmdLine::_constructor() {
             v = std::make_unique<VersionVisitor>(this, &output);
         else
             v = std::make_unique<ChangeLogVisitor>(this, &output);
-        auto arg = std::make_unique<SwitchArg>(builtIns[i].flag, builtIns[i].name, builtIns[i].description,
-                                               false, v.get(), false);
+        auto arg = std::make_unique<SwitchArg>(builtIns[i].flag, builtIns[i].name, builtIns[i].description, false,
+                                               v.get(), false);
         add(arg.get());
         argDeleteList.push_back(std::move(arg));
         visitorDeleteList.push_back(std::move(v));
     }
 }
 
-void CmdLine::add(Arg& a) { add(&a); }
+void CmdLine::add(Arg& a) {
+    add(&a);
+}
 
 void CmdLine::add(Arg* a) {
     for (const Arg* existing : argList)

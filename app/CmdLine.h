@@ -17,8 +17,8 @@ class CmdLine : public CmdLineInterface {
 public:
     // Sets the process-wide delimiter and, with helpAndVersion, registers -h/--help, --version
     // and --log as the first three arguments.
-    CmdLine(const std::string& message, char delimiter, const std::string& version,
-            const std::string& changeLog, bool helpAndVersion = true);
+    CmdLine(const std::string& message, char delimiter, const std::string& version, const std::string& changeLog,
+            bool helpAndVersion = true);
     ~CmdLine() override;
 
     CmdLine(const CmdLine&) = delete;

@@ -86,8 +86,8 @@ protected:
         }
         values.push_back(readValue);
         if (constraint != nullptr && !constraint->check(values.back()))
-            throw CmdLineParseException(
-                "Value '" + text + "' does not meet constraint: " + constraint->description(), toString());
+            throw CmdLineParseException("Value '" + text + "' does not meet constraint: " + constraint->description(),
+                                        toString());
     }
 
     std::vector<T> values;

@@ -3,8 +3,8 @@
 
 namespace cmdline {
 
-MultiSwitchArg::MultiSwitchArg(const std::string& flagText, const std::string& nameText,
-                               const std::string& desc, int init, Visitor* v, bool hiddenArg)
+MultiSwitchArg::MultiSwitchArg(const std::string& flagText, const std::string& nameText, const std::string& desc,
+                               int init, Visitor* v, bool hiddenArg)
     : SwitchArg(flagText, nameText, desc, false, v, hiddenArg), count(init), defaultCount(init) {}
 
 bool MultiSwitchArg::processArg(int& index, std::vector<std::string>& words) {

@@ -10,8 +10,8 @@ namespace cmdline {
 
 class MultiSwitchArg : public SwitchArg {
 public:
-    MultiSwitchArg(const std::string& flag, const std::string& name, const std::string& desc,
-                   int init = 0, Visitor* v = nullptr, bool hidden = false);
+    MultiSwitchArg(const std::string& flag, const std::string& name, const std::string& desc, int init = 0,
+                   Visitor* v = nullptr, bool hidden = false);
 
     bool processArg(int& index, std::vector<std::string>& words) override;
     std::string shortID(const std::string& valueId = "val") const override;

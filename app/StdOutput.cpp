@@ -17,7 +17,9 @@ namespace {
 
 const int lineWidth = 75;
 
-void writeText(FILE* os, const std::string& text) { fwrite(text.data(), 1, text.size(), os); }
+void writeText(FILE* os, const std::string& text) {
+    fwrite(text.data(), 1, text.size(), os);
+}
 
 void endLine(FILE* os) {
     fputc('\n', os);
@@ -28,7 +30,9 @@ void writeBlanks(FILE* os, int count) {
     for (int i = 0; i < count; ++i) fputc(' ', os);
 }
 
-bool isBuiltInName(const std::string& name) { return name == "version" || name == "help" || name == "log"; }
+bool isBuiltInName(const std::string& name) {
+    return name == "version" || name == "help" || name == "log";
+}
 
 // Splits text into the pieces that the wrapping writes on successive lines.
 // Each piece is (start, length); the first is indented by indent, every later one by
@@ -169,8 +173,7 @@ void StdOutput::_shortUsage(CmdLineInterface& cmd, FILE* os) const {
     }
 
     for (const Arg* a : argList)
-        if (!xorHandler.contains(a) && !isBuiltInName(a->getName()) && !a->isHidden())
-            s += " " + a->shortID("val");
+        if (!xorHandler.contains(a) && !isBuiltInName(a->getName()) && !a->isHidden()) s += " " + a->shortID("val");
 
     for (const Arg* a : argList)
         if (isBuiltInName(a->getName())) s += " " + a->shortID("val");

@@ -3,8 +3,8 @@
 
 namespace cmdline {
 
-SwitchArg::SwitchArg(const std::string& flagText, const std::string& nameText, const std::string& desc,
-                     bool def, Visitor* v, bool hiddenArg)
+SwitchArg::SwitchArg(const std::string& flagText, const std::string& nameText, const std::string& desc, bool def,
+                     Visitor* v, bool hiddenArg)
     : Arg(flagText, nameText, desc, false, false, v, hiddenArg), value(def), defaultValue(def) {}
 
 bool SwitchArg::combinedSwitchesMatch(std::string& combined) {

@@ -10,8 +10,8 @@ namespace cmdline {
 
 class SwitchArg : public Arg {
 public:
-    SwitchArg(const std::string& flag, const std::string& name, const std::string& desc,
-              bool def = false, Visitor* v = nullptr, bool hidden = false);
+    SwitchArg(const std::string& flag, const std::string& name, const std::string& desc, bool def = false,
+              Visitor* v = nullptr, bool hidden = false);
 
     bool processArg(int& index, std::vector<std::string>& words) override;
     void reset() override;

@@ -13,8 +13,8 @@ template <class T>
 class UnlabeledValueArg : public ValueArg<T> {
 public:
     // Required positional arguments must be constructed before the (single) optional one.
-    UnlabeledValueArg(const std::string& name, const std::string& desc, bool req, T val,
-                      const std::string& valueLabel, bool ignore = false, Visitor* v = nullptr)
+    UnlabeledValueArg(const std::string& name, const std::string& desc, bool req, T val, const std::string& valueLabel,
+                      bool ignore = false, Visitor* v = nullptr)
         : ValueArg<T>("", name, desc, req, val, valueLabel, v, false) {
         this->ignoreable = ignore;
         OptionalUnlabeledTracker::check(req, this->toString());

@@ -12,8 +12,8 @@ namespace cmdline {
 template <class T>
 class ValueArg : public Arg {
 public:
-    ValueArg(const std::string& flag, const std::string& name, const std::string& desc, bool req,
-             T val, const std::string& valueLabel, Visitor* v = nullptr, bool hidden = false)
+    ValueArg(const std::string& flag, const std::string& name, const std::string& desc, bool req, T val,
+             const std::string& valueLabel, Visitor* v = nullptr, bool hidden = false)
         : Arg(flag, name, desc, req, true, v, hidden),
           value(val),
           defaultValue(val),
@@ -80,8 +80,8 @@ protected:
             throw ArgParseException(e.error(), toString());
         }
         if (constraint != nullptr && !constraint->check(value))
-            throw CmdLineParseException(
-                "Value '" + text + "' does not meet constraint: " + constraint->description(), toString());
+            throw CmdLineParseException("Value '" + text + "' does not meet constraint: " + constraint->description(),
+                                        toString());
     }
 
     T value;

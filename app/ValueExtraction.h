@@ -41,8 +41,7 @@ void extractValue(T& dest, const std::string& text) {
     }
 
     if (is.fail()) throw ArgParseException(unreadable);
-    if (valuesRead > 1)
-        throw ArgParseException("More than one valid value parsed from string '" + text + "'");
+    if (valuesRead > 1) throw ArgParseException("More than one valid value parsed from string '" + text + "'");
     if constexpr (std::is_floating_point<T>::value) {
         if (!std::isfinite(readValue)) throw ArgParseException(unreadable);
     }
@@ -50,7 +49,9 @@ void extractValue(T& dest, const std::string& text) {
 }
 
 // A string value is the whole text, blanks included; the empty text is a valid value.
-inline void extractValue(std::string& dest, const std::string& text) { dest = text; }
+inline void extractValue(std::string& dest, const std::string& text) {
+    dest = text;
+}
 
 }  // namespace valueExtraction
 }  // namespace cmdline

@@ -5,7 +5,9 @@
 
 namespace cmdline {
 
-void XorHandler::add(const std::vector<Arg*>& group) { xorList.push_back(group); }
+void XorHandler::add(const std::vector<Arg*>& group) {
+    xorList.push_back(group);
+}
 
 int XorHandler::check(Arg* a) {
     for (std::vector<Arg*>& group : xorList) {

@@ -10,14 +10,12 @@
 
 #include "cVector3.h"
 
-class cInfo
-{
+class cInfo {
 public:
     enum formats { TEXT = 1, JSON = 2 };
 
     // One row of the timing table; the last entry's name is the current JSON section.
-    struct sTimingEntry
-    {
+    struct sTimingEntry {
         std::string name;
         double seconds;
     };
@@ -78,12 +76,10 @@ public:
     // Sets the elements 0 .. count-1 of the item's array; the unit only when not null and not empty.
     void printFormat(char const* name, double const* values, int count, char const* unit);
     // A literal null unit would be ambiguous between the narrow and the wide forms: it means no unit.
-    void printFormat(char const* name, cVector3 const& value, std::nullptr_t)
-    {
+    void printFormat(char const* name, cVector3 const& value, std::nullptr_t) {
         printFormat(name, value, static_cast<char const*>(nullptr));
     }
-    void printFormat(char const* name, double value, std::nullptr_t)
-    {
+    void printFormat(char const* name, double value, std::nullptr_t) {
         printFormat<double>(name, value, static_cast<char const*>(nullptr));
     }
     // Wide texts are recorded as arrays of their character codes; a wide name keeps the low byte of each character.

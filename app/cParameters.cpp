@@ -117,8 +117,8 @@ void cParameters::parseInputArguments(int argc, char** argv) {
     try {
         CmdLine cmd("", ' ', versionText, changeLogText, true);
 
-        MultiArg<std::string> mypdbflagArg("", "mypdbflag", "PDB input file name(s) with the .pdb extension",
-                                           false, "input PDB(s)", nullptr, true);
+        MultiArg<std::string> mypdbflagArg("", "mypdbflag", "PDB input file name(s) with the .pdb extension", false,
+                                           "input PDB(s)", nullptr, true);
         UnlabeledValueArg<std::string> inputArg("input", "Input PDB file, can be a PDB multi-model trajectory file",
                                                 true, "", "pdb filename");
         UnlabeledValueArg<std::string> referenceArg(
@@ -161,8 +161,8 @@ void cParameters::parseInputArguments(int argc, char** argv) {
         ValueArg<int> framesArg("", "frames",
                                 "Max number of trajectory frames to use for trajectory analysis, 100 by default.",
                                 false, 100, "max number of input trajectory frames");
-        ValueArg<double> covScalingArg("", "covScaling", "Regularization of fuzzy interactions, 100 by default.",
-                                       false, 100, "regularization of fuzzy interactions");
+        ValueArg<double> covScalingArg("", "covScaling", "Regularization of fuzzy interactions, 100 by default.", false,
+                                       100, "regularization of fuzzy interactions");
         SwitchArg fuzzyArg("", "fuzzy", "Dumping of fuzzy interactions. Off by default.", false);
         ValueArg<std::string> dcdArg("dcd", "dcd", "DCD file name. Requires corresponding PDB file.", false, "",
                                      "dcd file name");
@@ -254,8 +254,8 @@ void cParameters::parseInputArguments(int argc, char** argv) {
         ValueArg<int> motionTypeArg("", "motionType",
                                     "Type of motion tree, 0 - energy tree, 1 - geometry tree. Default - 0.", false, 0,
                                     "type of motion tree");
-        SwitchArg domainsPerModeArg("", "domainsPerMode",
-                                    "Also compute domain decomposition per mode, off by default.", false);
+        SwitchArg domainsPerModeArg("", "domainsPerMode", "Also compute domain decomposition per mode, off by default.",
+                                    false);
         ValueArg<std::string> voronotaArg("", "voronota", "Voronota tesselation file name.", false, "",
                                           "Voronota tesselation filename");
         ValueArg<int> dynamicsTypeArg("d", "dynamicsType",

@@ -5,38 +5,32 @@
 
 namespace {
 
-timespec readClock()
-{
+timespec readClock() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return now;
 }
 
-} // namespace
+}  // namespace
 
-double cTimer::secondsBetween(timespec const& from, timespec const& to)
-{
+double cTimer::secondsBetween(timespec const& from, timespec const& to) {
     return static_cast<double>(to.tv_nsec - from.tv_nsec) / 1e9 + static_cast<double>(to.tv_sec - from.tv_sec);
 }
 
-void cTimer::printTime(char const* text) const
-{
+void cTimer::printTime(char const* text) const {
     std::printf("%s \t\t%g s\n", text, getTime());
 }
 
-void cTimer::printTimeInterval(char const* text)
-{
+void cTimer::printTimeInterval(char const* text) {
     std::printf("%s \t\t%g s\n", text, getTimeInterval());
 }
 
-cSequentialTimer::cSequentialTimer()
-{
+cSequentialTimer::cSequentialTimer() {
     startTime = readClock();
     lastTime = startTime;
 }
 
-double cSequentialTimer::getTimeInterval()
-{
+double cSequentialTimer::getTimeInterval() {
     const timespec now = readClock();
     const double seconds = secondsBetween(lastTime, now);
     intervals.push_back(seconds);
@@ -44,13 +38,11 @@ double cSequentialTimer::getTimeInterval()
     return seconds;
 }
 
-double cSequentialTimer::getTime() const
-{
+double cSequentialTimer::getTime() const {
     return secondsBetween(startTime, readClock());
 }
 
-void cSequentialTimer::beginMeasurement()
-{
+void cSequentialTimer::beginMeasurement() {
     startTime = readClock();
     lastTime = startTime;
 }

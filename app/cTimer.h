@@ -4,8 +4,7 @@
 #include <ctime>
 #include <vector>
 
-class cTimer
-{
+class cTimer {
 public:
     // Seconds since the previous lap (or since the start); takes a lap.
     virtual double getTimeInterval() = 0;
@@ -30,8 +29,7 @@ protected:
 };
 
 // Lap timer on CLOCK_REALTIME: it follows changes of the system time.
-class cSequentialTimer : public cTimer
-{
+class cSequentialTimer : public cTimer {
 public:
     cSequentialTimer();
 

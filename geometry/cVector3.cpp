@@ -6,26 +6,22 @@
 #include <istream>
 #include <ostream>
 
-void cVector3::print() const
-{
+void cVector3::print() const {
     // "%g" is the default stream number format (general, six significant digits).
     std::printf(" [%g x %g x %g]\n", x, y, z);
     std::fflush(stdout);
 }
 
-std::ostream& operator<<(std::ostream& out, cVector3 const& v)
-{
+std::ostream& operator<<(std::ostream& out, cVector3 const& v) {
     out << v.x << " " << v.y << " " << v.z;
     return out;
 }
 
-void cVector3::save(std::ostream& out) const
-{
+void cVector3::save(std::ostream& out) const {
     out << x << " " << y << " " << z << " ";
 }
 
-void cVector3::load(std::istream& in)
-{
+void cVector3::load(std::istream& in) {
     double a, b, c;
     if (in >> a >> b >> c) {
         x = a;
@@ -34,16 +30,12 @@ void cVector3::load(std::istream& in)
     }
 }
 
-void cVector3::save(std::string const& fileName) const
-{
+void cVector3::save(std::string const& fileName) const {
     std::ofstream out(fileName, std::ios::out | std::ios::trunc);
-    if (out)
-        save(out);
+    if (out) save(out);
 }
 
-void cVector3::load(std::string const& fileName)
-{
+void cVector3::load(std::string const& fileName) {
     std::ifstream in(fileName);
-    if (in)
-        load(in);
+    if (in) load(in);
 }

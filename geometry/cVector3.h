@@ -7,8 +7,7 @@
 #include <string>
 #include <type_traits>
 
-class cVector3
-{
+class cVector3 {
 public:
     double x;
     double y;
@@ -30,22 +29,19 @@ public:
     void normalize() { *this /= norm(); }
 
     double operator|(cVector3 const& b) const { return x * b.x + y * b.y + z * b.z; }
-    cVector3 operator^(cVector3 const& b) const
-    {
+    cVector3 operator^(cVector3 const& b) const {
         return cVector3(y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x);
     }
 
     cVector3 operator+(cVector3 const& b) const { return cVector3(x + b.x, y + b.y, z + b.z); }
-    cVector3& operator+=(cVector3 const& b)
-    {
+    cVector3& operator+=(cVector3 const& b) {
         x += b.x;
         y += b.y;
         z += b.z;
         return *this;
     }
     cVector3 operator-(cVector3 const& b) const { return cVector3(x - b.x, y - b.y, z - b.z); }
-    cVector3& operator-=(cVector3 const& b)
-    {
+    cVector3& operator-=(cVector3 const& b) {
         x -= b.x;
         y -= b.y;
         z -= b.z;
@@ -54,16 +50,14 @@ public:
     cVector3 operator-() const { return cVector3(-x, -y, -z); }
 
     cVector3 operator*(double s) const { return cVector3(x * s, y * s, z * s); }
-    cVector3& operator*=(double s)
-    {
+    cVector3& operator*=(double s) {
         x *= s;
         y *= s;
         z *= s;
         return *this;
     }
     cVector3 operator/(double s) const { return cVector3(x / s, y / s, z / s); }
-    cVector3& operator/=(double s)
-    {
+    cVector3& operator/=(double s) {
         x /= s;
         y /= s;
         z /= s;
@@ -73,8 +67,7 @@ public:
     // Componentwise product and quotient.
     cVector3 operator*(cVector3 const& b) const { return cVector3(x * b.x, y * b.y, z * b.z); }
     cVector3 operator/(cVector3 const& b) const { return cVector3(x / b.x, y / b.y, z / b.z); }
-    void scale(cVector3 const& b)
-    {
+    void scale(cVector3 const& b) {
         x *= b.x;
         y *= b.y;
         z *= b.z;
@@ -86,16 +79,14 @@ public:
     bool operator<(cVector3 const& b) const { return x < b.x && y < b.y && z < b.z; }
 
     // Each component becomes its floor as a 32-bit integer.
-    void round()
-    {
+    void round() {
         x = floorToInt32(x);
         y = floorToInt32(y);
         z = floorToInt32(z);
     }
 
     // Widens the box [lo, hi] per component; the upper bound is not examined when the lower one moved.
-    void updateMinMax(cVector3& lo, cVector3& hi) const
-    {
+    void updateMinMax(cVector3& lo, cVector3& hi) const {
         if (x < lo.x)
             lo.x = x;
         else if (x > hi.x)
@@ -122,20 +113,18 @@ public:
 
 private:
     // Values outside the 32-bit range saturate and NaN gives 0, instead of an undefined conversion.
-    static double floorToInt32(double v)
-    {
+    static double floorToInt32(double v) {
         const double f = std::floor(v);
-        if (std::isnan(f))
-            return 0.0;
-        if (f < static_cast<double>(INT32_MIN))
-            return static_cast<double>(INT32_MIN);
-        if (f > static_cast<double>(INT32_MAX))
-            return static_cast<double>(INT32_MAX);
+        if (std::isnan(f)) return 0.0;
+        if (f < static_cast<double>(INT32_MIN)) return static_cast<double>(INT32_MIN);
+        if (f > static_cast<double>(INT32_MAX)) return static_cast<double>(INT32_MAX);
         return static_cast<double>(static_cast<std::int32_t>(f));
     }
 };
 
-inline cVector3 operator*(double s, cVector3 const& v) { return v * s; }
+inline cVector3 operator*(double s, cVector3 const& v) {
+    return v * s;
+}
 
 // Writes x, y and z separated by single blanks, without a line end.
 std::ostream& operator<<(std::ostream& out, cVector3 const& v);

@@ -16,16 +16,28 @@ void cVLK::readExList() {}
 void cVLK::readFixedList() {}
 void cVLK::readDockingTrajectory(cZdockDocking* /*docking*/) {}
 void cVLK::readMultipleModels() {}
-int cVLK::readPDB(cMolecule& /*target*/, const std::string& /*fileName*/) { return 0; }
+int cVLK::readPDB(cMolecule& /*target*/, const std::string& /*fileName*/) {
+    return 0;
+}
 void cVLK::alignModels() {}
-void cVLK::structurallyAlignModels(double& rmsd) { rmsd = 0.0; }
+void cVLK::structurallyAlignModels(double& rmsd) {
+    rmsd = 0.0;
+}
 void cVLK::structurallyAlignModelsCycles() {}
 void cVLK::alignMultipleModels() {}
-void cVLK::structurallyAlignMultipleModels(double& rmsd) { rmsd = 0.0; }
+void cVLK::structurallyAlignMultipleModels(double& rmsd) {
+    rmsd = 0.0;
+}
 void cVLK::readVoronota() {}
-int cVLK::readDCDTrajectory() { return 0; }
-int cVLK::readXRDTrajectory() { return 0; }
-int cVLK::readPDBTrajectory() { return 0; }
+int cVLK::readDCDTrajectory() {
+    return 0;
+}
+int cVLK::readXRDTrajectory() {
+    return 0;
+}
+int cVLK::readPDBTrajectory() {
+    return 0;
+}
 void cVLK::alignTrajectory() {}
 void cVLK::projectTrajectory() {}
 void cVLK::solveTRSB() {}
@@ -45,4 +57,6 @@ void cVLK::writeRTBOutput() {}
 void cVLK::doAnalysis() {}
 void cVLK::printCollectivity() {}
 
-bool cVLK::hasEngine() const { return false; }
+bool cVLK::hasEngine() const {
+    return false;
+}

@@ -71,8 +71,8 @@ public:
     bool hasEngine() const;
 
     std::unique_ptr<cInfo> info;  // the run log, owned
-    cMolecule molecule;            // the input structure
-    cMolecule reference;           // the reference structure
+    cMolecule molecule;           // the input structure
+    cMolecule reference;          // the reference structure
 
 private:
     cParameters* params;  // borrowed option record

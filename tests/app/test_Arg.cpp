@@ -99,12 +99,9 @@ TEST(ArgDeclaration, MalformedFlagsAndNamesAreRefused) {
     const std::string badFlag = "Argument flag cannot be either '-' or '--' or a space.";
     const std::string badName = "Argument name begin with either '-' or '--' or space.";
     const std::vector<Case> cases = {
-        {"-", "dash", badFlag, "-- (--dash)"},
-        {"--", "dashes", badFlag, "--- (--dashes)"},
-        {" ", "blank", badFlag, "-  (--blank)"},
-        {"x", "-x", badName, "-x (---x)"},
-        {"", "--x", badName, "(----x)"},
-        {"", "two words", badName, "(--two words)"},
+        {"-", "dash", badFlag, "-- (--dash)"},   {"--", "dashes", badFlag, "--- (--dashes)"},
+        {" ", "blank", badFlag, "-  (--blank)"}, {"x", "-x", badName, "-x (---x)"},
+        {"", "--x", badName, "(----x)"},         {"", "two words", badName, "(--two words)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("flag '" + c.flag + "' name '" + c.name + "'");
@@ -136,8 +133,7 @@ TEST(ArgIdentity, IdentificationTextsOfEveryKind) {
     const std::vector<Case> cases = {
         {&output, "-o (--output)", "[-o <output name>]", "-o <output name>,  --output <output name>"},
         {&cutoff, "-c (--cutoff)", "-c <cutoff distance>", "-c <cutoff distance>,  --cutoff <cutoff distance>"},
-        {&mode, "(--mode)", "[--mode <unsigned integer>] ... ",
-         "--mode <unsigned integer>  (accepted multiple times)"},
+        {&mode, "(--mode)", "[--mode <unsigned integer>] ... ", "--mode <unsigned integer>  (accepted multiple times)"},
         {&minimize, "-m (--minimize)", "[-m]", "-m,  --minimize"},
         {&linear, "(--linear)", "[--linear]", "--linear"},
         {&verbose, "-v (--verbose)", "[-v] ... ", "-v,  --verbose  (accepted multiple times)"},
@@ -208,8 +204,8 @@ TEST(ArgMatching, TrimFlagSplitsAtTheDelimiterFromPositionTwo) {
         {"--cutoff 5", "--cutoff", "5"},
         {"-c 5 6", "-c", "5 6"},
         {"--cutoff=5", "--cutoff=5", "keep"},
-        {"- 5", "- 5", "keep"},   // delimiter at position 1
-        {" -c", " -c", "keep"},   // delimiter at position 0
+        {"- 5", "- 5", "keep"},  // delimiter at position 1
+        {" -c", " -c", "keep"},  // delimiter at position 0
         {"-c ", "-c", ""},
     };
     for (const Case& c : cases) {
@@ -230,10 +226,17 @@ TEST(ValueExtraction, NumbersAreReadExactlyOnce) {
     const char* unreadable = "Couldn't read argument value from string '";
     const char* several = "More than one valid value parsed from string '";
     const std::vector<Case> intCases = {
-        {"5", true, 5, nullptr},          {"-5", true, -5, nullptr},       {"+7", true, 7, nullptr},
-        {" 12", true, 12, nullptr},       {"2147483647", true, 2147483647.0, nullptr},
-        {"5x", false, 0, unreadable},     {"5 ", false, 0, unreadable},    {"", false, 0, unreadable},
-        {"2147483648", false, 0, unreadable}, {"0x1A", false, 0, unreadable}, {"1.5", false, 0, unreadable},
+        {"5", true, 5, nullptr},
+        {"-5", true, -5, nullptr},
+        {"+7", true, 7, nullptr},
+        {" 12", true, 12, nullptr},
+        {"2147483647", true, 2147483647.0, nullptr},
+        {"5x", false, 0, unreadable},
+        {"5 ", false, 0, unreadable},
+        {"", false, 0, unreadable},
+        {"2147483648", false, 0, unreadable},
+        {"0x1A", false, 0, unreadable},
+        {"1.5", false, 0, unreadable},
         {"5 6", false, 0, several},
     };
     for (const Case& c : intCases) {
@@ -255,9 +258,15 @@ TEST(ValueExtraction, NumbersAreReadExactlyOnce) {
     }
 
     const std::vector<Case> unsignedCases = {
-        {"0", true, 0, nullptr},          {"10", true, 10, nullptr},        {"4294967295", true, 4294967295.0, nullptr},
-        {"-5", false, 0, unreadable},     {" -1", false, 0, unreadable},    {"-0", false, 0, unreadable},
-        {"4294967296", false, 0, unreadable}, {"", false, 0, unreadable},   {"3 -1", false, 0, unreadable},
+        {"0", true, 0, nullptr},
+        {"10", true, 10, nullptr},
+        {"4294967295", true, 4294967295.0, nullptr},
+        {"-5", false, 0, unreadable},
+        {" -1", false, 0, unreadable},
+        {"-0", false, 0, unreadable},
+        {"4294967296", false, 0, unreadable},
+        {"", false, 0, unreadable},
+        {"3 -1", false, 0, unreadable},
         {"3 4", false, 0, several},
     };
     for (const Case& c : unsignedCases) {
@@ -278,11 +287,11 @@ TEST(ValueExtraction, NumbersAreReadExactlyOnce) {
     }
 
     const std::vector<Case> doubleCases = {
-        {"5", true, 5, nullptr},          {"-5", true, -5, nullptr},        {"0.5", true, 0.5, nullptr},
-        {"1e-3", true, 0.001, nullptr},   {"-2.5E2", true, -250, nullptr},  {".25", true, 0.25, nullptr},
-        {"1,5", false, 0, unreadable},    {"nan", false, 0, unreadable},    {"inf", false, 0, unreadable},
-        {"-inf", false, 0, unreadable},   {"1e999", false, 0, unreadable},  {"-1e999", false, 0, unreadable},
-        {"", false, 0, unreadable},       {"0.5 0.6", false, 0, several},
+        {"5", true, 5, nullptr},        {"-5", true, -5, nullptr},       {"0.5", true, 0.5, nullptr},
+        {"1e-3", true, 0.001, nullptr}, {"-2.5E2", true, -250, nullptr}, {".25", true, 0.25, nullptr},
+        {"1,5", false, 0, unreadable},  {"nan", false, 0, unreadable},   {"inf", false, 0, unreadable},
+        {"-inf", false, 0, unreadable}, {"1e999", false, 0, unreadable}, {"-1e999", false, 0, unreadable},
+        {"", false, 0, unreadable},     {"0.5 0.6", false, 0, several},
     };
     for (const Case& c : doubleCases) {
         SCOPED_TRACE("double '" + c.text + "'");

@@ -52,8 +52,8 @@ struct Options {
     RecordingOutput recorder;
 
     Options() {
-        for (Arg* a : std::vector<Arg*>{&output, &modes, &mode, &cutoff, &minimize, &json, &text, &zdock, &xrd,
-                                        &verbose})
+        for (Arg* a :
+             std::vector<Arg*>{&output, &modes, &mode, &cutoff, &minimize, &json, &text, &zdock, &xrd, &verbose})
             cmd.add(a);
         cmd.setOutput(&recorder);
     }
@@ -118,34 +118,33 @@ const std::string smallShortUsage =
     "   prog  <pdb filename> <pdb reference file> [-o <output name>] [-m] [-h]\n"
     "         [--version] [--log]\n";
 
-const std::string smallUsage =
-    "\nUSAGE: \n\n" + smallShortUsage +
-    "\n\nWhere: \n\n"
-    "   <pdb filename>\n"
-    "     (required)  Input PDB file\n"
-    "\n"
-    "   <pdb reference file>\n"
-    "     Reference PDB file.\n"
-    "\n"
-    "   -o <output name>,  --output <output name>\n"
-    "     Output file name.\n"
-    "\n"
-    "   -m,  --minimize\n"
-    "     Minimize obtained structures, off by default.\n"
-    "\n"
-    "   -h,  --help\n"
-    "     Displays usage information and exits.\n"
-    "\n"
-    "   --version\n"
-    "     Displays version information and exits.\n"
-    "\n"
-    "   --log\n"
-    "     Displays ChangeLog information and exits.\n"
-    "\n";
+const std::string smallUsage = "\nUSAGE: \n\n" + smallShortUsage +
+                               "\n\nWhere: \n\n"
+                               "   <pdb filename>\n"
+                               "     (required)  Input PDB file\n"
+                               "\n"
+                               "   <pdb reference file>\n"
+                               "     Reference PDB file.\n"
+                               "\n"
+                               "   -o <output name>,  --output <output name>\n"
+                               "     Output file name.\n"
+                               "\n"
+                               "   -m,  --minimize\n"
+                               "     Minimize obtained structures, off by default.\n"
+                               "\n"
+                               "   -h,  --help\n"
+                               "     Displays usage information and exits.\n"
+                               "\n"
+                               "   --version\n"
+                               "     Displays version information and exits.\n"
+                               "\n"
+                               "   --log\n"
+                               "     Displays ChangeLog information and exits.\n"
+                               "\n";
 
 std::string smallErrorReport(const std::string& argIdText, const std::string& error) {
-    return "PARSE ERROR: " + argIdText + "\n" + "             " + error + "\n\n" + "Brief USAGE: \n" +
-           smallShortUsage + "\n" + "For complete USAGE and HELP type: \n" + "   prog --help\n\n";
+    return "PARSE ERROR: " + argIdText + "\n" + "             " + error + "\n\n" + "Brief USAGE: \n" + smallShortUsage +
+           "\n" + "For complete USAGE and HELP type: \n" + "   prog --help\n\n";
 }
 
 }  // namespace
@@ -192,8 +191,8 @@ TEST(CmdLine, SecondArgumentWithTheSameFlagOrNameIsRefused) {
 
 TEST(CmdLine, WordsReachTheirArguments) {
     Options o;
-    std::vector<std::string> words = {"prog", "--cutoff", "-5",  "--mode", "1",   "-n 7",         "--mode 3",
-                                      "-mj",  "",         "-",   "--zdock", "",   "-xrd",         "traj.xrd"};
+    std::vector<std::string> words = {"prog", "--cutoff", "-5", "--mode",  "1", "-n 7", "--mode 3",
+                                      "-mj",  "",         "-",  "--zdock", "",  "-xrd", "traj.xrd"};
     o.cmd.parse(words);
     EXPECT_EQ(o.recorder.calls, "");
     EXPECT_EQ(o.cmd.getProgramName(), "prog");
@@ -215,8 +214,8 @@ TEST(CmdLine, WordsReachTheirArguments) {
 }
 
 TEST(CmdLine, CombinationWordsInAnyOrder) {
-    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"-jm"}, {"-mj"}, {"-mxj"}, {"-j", "-xm"}, {"-vjvv"}}) {
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"-jm"}, {"-mj"}, {"-mxj"}, {"-j", "-xm"}, {"-vjvv"}}) {
         Options o;
         o.parse(words);
         SCOPED_TRACE(words[0]);

@@ -60,7 +60,9 @@ private:
     int saved;
 };
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string blanks(int n) {
+    return std::string(static_cast<std::size_t>(n), ' ');
+}
 
 // A small command line; hidden options and an empty description included.
 struct SmallCommandLine {
@@ -69,9 +71,9 @@ struct SmallCommandLine {
     SwitchArg minimize{"m", "minimize", "Minimize."};
     MultiArg<int> mode{"", "mode", "Modes used.", false, "unsigned integer"};
     SwitchArg test{"", "test", "Test option", false, nullptr, true};
-    ValueArg<double> cutoff{"c", "cutoff",
-                            "Interactions cutoff distance in angstroms, 5 by default. Larger values give more springs.",
-                            true, 5.0, "cutoff distance"};
+    ValueArg<double> cutoff{
+        "c",  "cutoff", "Interactions cutoff distance in angstroms, 5 by default. Larger values give more springs.",
+        true, 5.0,      "cutoff distance"};
     ValueArg<int> format{"f", "format", "Output modes format.", false, 0, "output modes format", nullptr, true};
     SwitchArg quiet{"", "quiet", ""};
 
@@ -257,9 +259,9 @@ TEST(StdOutput, LongProgramNameCapsTheContinuationIndent) {
     std::vector<std::string> words = {name};
     cmd.parse(words);
     StdOutput out;
-    EXPECT_EQ(written([&](FILE* f) { out._shortUsage(cmd, f); }),
-              "   " + name + "  [--alpha] [--bravo]\n" + blanks(40) + "[--charlie] [-h] [--version]\n" + blanks(40) +
-                  "[--log]\n");
+    EXPECT_EQ(written([&](FILE* f) { out._shortUsage(cmd, f); }), "   " + name + "  [--alpha] [--bravo]\n" +
+                                                                      blanks(40) + "[--charlie] [-h] [--version]\n" +
+                                                                      blanks(40) + "[--log]\n");
 }
 
 TEST(StdOutput, ExclusiveGroupsInBothUsages) {

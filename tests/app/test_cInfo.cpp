@@ -15,12 +15,10 @@ namespace {
 
 // Runs body with standard output (file descriptor 1) sent to a temporary file; returns what was printed.
 template <typename Body>
-std::string captureStdout(Body body)
-{
+std::string captureStdout(Body body) {
     std::fflush(stdout);
     std::FILE* sink = std::tmpfile();
-    if (!sink)
-        throw std::runtime_error("tmpfile failed");
+    if (!sink) throw std::runtime_error("tmpfile failed");
     const int saved = dup(1);
     dup2(fileno(sink), 1);
     body();
@@ -31,55 +29,46 @@ std::string captureStdout(Body body)
     std::rewind(sink);
     char chunk[65536];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, sink)) > 0)
-        text.append(chunk, n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, sink)) > 0) text.append(chunk, n);
     std::fclose(sink);
     return text;
 }
 
-std::string readFile(std::string const& path)
-{
+std::string readFile(std::string const& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-bool fileExists(std::string const& path)
-{
+bool fileExists(std::string const& path) {
     return access(path.c_str(), F_OK) == 0;
 }
 
 // A fresh directory for the files of one test.
-std::string makeTempDir()
-{
+std::string makeTempDir() {
     std::string pattern = ::testing::TempDir() + "velk_cInfo_XXXXXX";
-    if (!mkdtemp(&pattern[0]))
-        throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
     return pattern;
 }
 
-std::string repeat(char c, int n)
-{
+std::string repeat(char c, int n) {
     return std::string(static_cast<std::size_t>(n), c);
 }
 
 // An item line built by hand: name, dots up to column 65, " : ", value, optional unit.
-std::string itemLine(std::string const& name, std::string const& value, char const* unit)
-{
+std::string itemLine(std::string const& name, std::string const& value, char const* unit) {
     const int dotsNeeded = name.size() < 65 ? 65 - static_cast<int>(name.size()) : 0;
     std::string line = name + repeat('.', dotsNeeded) + " : " + value;
-    if (unit)
-        line += std::string(" ") + unit;
+    if (unit) line += std::string(" ") + unit;
     return line + "\n";
 }
 
 const std::string ruleEquals = repeat('=', 65) + "\n";
 
-} // namespace
+}  // namespace
 
-TEST(RunLog, ItemLinesPadNamesToTheWidth)
-{
+TEST(RunLog, ItemLinesPadNamesToTheWidth) {
     struct Case {
         std::string name;
         std::string value;
@@ -88,11 +77,11 @@ TEST(RunLog, ItemLinesPadNamesToTheWidth)
     const std::vector<Case> cases = {
         {"Input PDB file", "adk_open.pdb", nullptr},
         {"Cutoff", "8", "A"},
-        {"Spring constant", "0.001", ""},    // empty unit: one trailing blank
-        {repeat('N', 64), "x", nullptr},     // one dot
-        {repeat('N', 65), "x", nullptr},     // exactly the width: no dots
-        {"", "x", nullptr},                  // empty name: 65 dots
-        {repeat('L', 70), "x", "u"},         // longer than the width: no dots, nothing extra
+        {"Spring constant", "0.001", ""},  // empty unit: one trailing blank
+        {repeat('N', 64), "x", nullptr},   // one dot
+        {repeat('N', 65), "x", nullptr},   // exactly the width: no dots
+        {"", "x", nullptr},                // empty name: 65 dots
+        {repeat('L', 70), "x", "u"},       // longer than the width: no dots, nothing extra
         {"Empty value", "", nullptr},
     };
     for (Case const& c : cases) {
@@ -114,16 +103,23 @@ TEST(RunLog, ItemLinesPadNamesToTheWidth)
         info.printInfo("Output mask", std::string("out/adk"), nullptr);
         info.printInfo("Tiny", 1e-7, "");
     });
-    EXPECT_EQ(out, "Number of atoms" + repeat('.', 50) + " : 3341\n"
-                   "Cutoff" + repeat('.', 59) + " : 8.5 A\n"
-                   "Temperature" + repeat('.', 54) + " : 273 K\n"
-                   "Output mask" + repeat('.', 54) + " : out/adk\n"
-                   "Tiny" + repeat('.', 61) + " : 1e-07 \n");
+    EXPECT_EQ(out, "Number of atoms" + repeat('.', 50) +
+                       " : 3341\n"
+                       "Cutoff" +
+                       repeat('.', 59) +
+                       " : 8.5 A\n"
+                       "Temperature" +
+                       repeat('.', 54) +
+                       " : 273 K\n"
+                       "Output mask" +
+                       repeat('.', 54) +
+                       " : out/adk\n"
+                       "Tiny" +
+                       repeat('.', 61) + " : 1e-07 \n");
     EXPECT_EQ(info.logText, out);
 }
 
-TEST(RunLog, OverloadsPickTheValueForm)
-{
+TEST(RunLog, OverloadsPickTheValueForm) {
     cInfo info(65);
     info.formatSet = {cInfo::JSON};
     const std::string out = captureStdout([&] {
@@ -138,25 +134,21 @@ TEST(RunLog, OverloadsPickTheValueForm)
     EXPECT_TRUE(info.json.at("Double").at("value").is_number_float());
     EXPECT_EQ(info.json.at("Double").at("value").get<double>(), 2.5);
     EXPECT_EQ(info.json.at("Float").at("value").get<double>(), 0.5);
-    EXPECT_EQ(out, itemLine("Text", "text", nullptr) + itemLine("Int", "3", nullptr) +
-                       itemLine("Double", "2.5", "A") + itemLine("Float", "0.5", nullptr));
+    EXPECT_EQ(out, itemLine("Text", "text", nullptr) + itemLine("Int", "3", nullptr) + itemLine("Double", "2.5", "A") +
+                       itemLine("Float", "0.5", nullptr));
 }
 
-TEST(RunLog, SectionTitlesAreCentredAndOpenTimingEntries)
-{
+TEST(RunLog, SectionTitlesAreCentredAndOpenTimingEntries) {
     struct Case {
         std::string title;
         int left;
         int right;
     };
     const std::vector<Case> cases = {
-        {"Doing NMA", 28, 28},
-        {"Reading input PDB file", 21, 22},
-        {repeat('T', 64), 0, 1},
-        {repeat('T', 65), 0, 0},
-        {repeat('T', 66), 0, 0}, // longer than the width: the title alone
-        {repeat('T', 200), 0, 0},
-        {"", 32, 33},
+        {"Doing NMA", 28, 28},    {"Reading input PDB file", 21, 22},
+        {repeat('T', 64), 0, 1},  {repeat('T', 65), 0, 0},
+        {repeat('T', 66), 0, 0},  // longer than the width: the title alone
+        {repeat('T', 200), 0, 0}, {"", 32, 33},
     };
     for (Case const& c : cases) {
         cInfo info(65);
@@ -168,8 +160,7 @@ TEST(RunLog, SectionTitlesAreCentredAndOpenTimingEntries)
     }
 }
 
-TEST(RunLog, WidthBeyondTheDefaultRunsIsPaddedFully)
-{
+TEST(RunLog, WidthBeyondTheDefaultRunsIsPaddedFully) {
     cInfo info(120);
     const std::string out = captureStdout([&] {
         info.printInfo("ab", 1, nullptr);
@@ -180,8 +171,7 @@ TEST(RunLog, WidthBeyondTheDefaultRunsIsPaddedFully)
                        repeat('=', 120) + "\n");
 }
 
-TEST(RunLog, ThreeVectorItem)
-{
+TEST(RunLog, ThreeVectorItem) {
     cInfo info(65);
     info.formatSet = {cInfo::JSON};
     const std::string out = captureStdout([&] {
@@ -189,23 +179,21 @@ TEST(RunLog, ThreeVectorItem)
         info.printInfo("Axis", cVector3(0.0, 0.0, 1.0), nullptr);
         info.printInfo("Blank unit", cVector3(1.0, 2.0, 3.0), "");
     });
-    EXPECT_EQ(out, "Centre of mass" + repeat('.', 51) + " : [1 A, -2.5 A, 1e-07 A]\n" +
-                       "Axis" + repeat('.', 61) + " : [0, 0, 1]\n" +
-                       "Blank unit" + repeat('.', 55) + " : [1 , 2 , 3 ]\n");
+    EXPECT_EQ(out, "Centre of mass" + repeat('.', 51) + " : [1 A, -2.5 A, 1e-07 A]\n" + "Axis" + repeat('.', 61) +
+                       " : [0, 0, 1]\n" + "Blank unit" + repeat('.', 55) + " : [1 , 2 , 3 ]\n");
     EXPECT_EQ(info.json.at("Centre of mass"), nlohmann::json::parse(R"({"value": [1.0, -2.5, 1e-7], "unit": "A"})"));
     EXPECT_EQ(info.json.at("Axis"), nlohmann::json::parse(R"({"value": [0.0, 0.0, 1.0]})"));
     EXPECT_EQ(info.json.at("Blank unit").at("unit"), "");
 }
 
-TEST(RunLog, ArrayItemLinesLineUpUnderTheItems)
-{
+TEST(RunLog, ArrayItemLinesLineUpUnderTheItems) {
     cInfo info(65);
     const double values[3] = {0.5, 12.25, -3e-5};
     std::string out = captureStdout([&] { info.printInfo("Frequencies", values, 3, ""); });
     // 12 blanks (name length + 1), "[ i]", 49 dots: " : " again in column 66.
-    EXPECT_EQ(out, "Frequencies :\n" + repeat(' ', 12) + "[ 1]" + repeat('.', 49) + " : 0.5 \n" +
-                       repeat(' ', 12) + "[ 2]" + repeat('.', 49) + " : 12.25 \n" +
-                       repeat(' ', 12) + "[ 3]" + repeat('.', 49) + " : -3e-05 \n");
+    EXPECT_EQ(out, "Frequencies :\n" + repeat(' ', 12) + "[ 1]" + repeat('.', 49) + " : 0.5 \n" + repeat(' ', 12) +
+                       "[ 2]" + repeat('.', 49) + " : 12.25 \n" + repeat(' ', 12) + "[ 3]" + repeat('.', 49) +
+                       " : -3e-05 \n");
 
     std::vector<double> ten(10, 1.0);
     out = captureStdout([&] { info.printInfo("Eigenvalues", ten.data(), 10, nullptr); });
@@ -223,8 +211,7 @@ TEST(RunLog, ArrayItemLinesLineUpUnderTheItems)
     EXPECT_EQ(out, "None :\n");
 }
 
-TEST(RunLog, VectorItemsPrintOneLineOfValues)
-{
+TEST(RunLog, VectorItemsPrintOneLineOfValues) {
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
     const std::string out = captureStdout([&] {
@@ -239,8 +226,7 @@ TEST(RunLog, VectorItemsPrintOneLineOfValues)
     EXPECT_EQ(info.json.at("Nothing"), nlohmann::json::parse(R"({"value": [], "unit": ""})"));
 }
 
-TEST(RunLog, TwoIntegerItem)
-{
+TEST(RunLog, TwoIntegerItem) {
     cInfo info(65);
     info.formatSet = {cInfo::JSON};
     std::string out = captureStdout([&] { info.printInfo("Models", 3, " of ", 7); });
@@ -254,8 +240,7 @@ TEST(RunLog, TwoIntegerItem)
     EXPECT_EQ(info.json.at("Frames"), nlohmann::json::parse(R"({"value": "-1 20", "unit": "/"})"));
 }
 
-TEST(RunLog, QuietSuppressesItemsAndTitlesOnly)
-{
+TEST(RunLog, QuietSuppressesItemsAndTitlesOnly) {
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
     info.saveTimeInterval("Parsing arguments", 1.0);
@@ -293,11 +278,10 @@ TEST(RunLog, QuietSuppressesItemsAndTitlesOnly)
     EXPECT_EQ(info.logText, out);
 }
 
-TEST(RunLog, TimingTableText)
-{
+TEST(RunLog, TimingTableText) {
     cInfo info(65);
     info.formatSet = {cInfo::TEXT};
-    info.saveTimeInterval(9.0); // no entry yet: ignored
+    info.saveTimeInterval(9.0);  // no entry yet: ignored
     EXPECT_TRUE(info.sections.empty());
     std::string out = captureStdout([&] {
         info.saveTimeInterval("Parsing arguments", 0.0021);
@@ -310,19 +294,16 @@ TEST(RunLog, TimingTableText)
     });
     out = captureStdout([&] { info.printTimings(); });
     const std::string expected = ruleEquals + repeat('=', 27) + " Timing : " + repeat('=', 28) + "\n" + ruleEquals +
-                                 "Parsing arguments" + repeat('.', 48) + " : 0.0021 s\n" +
-                                 "Reading input PDB file" + repeat('.', 43) + " : 0.015 s\n" +
-                                 "Doing NMA" + repeat('.', 56) + " : 0 s\n" +
-                                 "Doing NMA" + repeat('.', 56) + " : 1.5 s\n" +
-                                 repeat('.', 65) + "\n" +
+                                 "Parsing arguments" + repeat('.', 48) + " : 0.0021 s\n" + "Reading input PDB file" +
+                                 repeat('.', 43) + " : 0.015 s\n" + "Doing NMA" + repeat('.', 56) + " : 0 s\n" +
+                                 "Doing NMA" + repeat('.', 56) + " : 1.5 s\n" + repeat('.', 65) + "\n" +
                                  "Total time : " + repeat('.', 52) + " : 1.73 s\n" + ruleEquals;
     EXPECT_EQ(out, expected);
-    EXPECT_TRUE(info.json.is_null()); // text format only: nothing recorded
+    EXPECT_TRUE(info.json.is_null());  // text format only: nothing recorded
     EXPECT_EQ(info.sections.size(), 4u);
 }
 
-TEST(RunLog, TimingTableWithJsonAddsTheTimingSection)
-{
+TEST(RunLog, TimingTableWithJsonAddsTheTimingSection) {
     cInfo info(65);
     info.formatSet = {cInfo::JSON};
     captureStdout([&] {
@@ -347,8 +328,7 @@ TEST(RunLog, TimingTableWithJsonAddsTheTimingSection)
     EXPECT_EQ(info.sections.back().name, "Timing");
 }
 
-TEST(RunLog, HeaderModes)
-{
+TEST(RunLog, HeaderModes) {
     cInfo info(65);
     info.setTotalTime(12.5);
     EXPECT_EQ(captureStdout([&] { info.printHeader("Doing NMA", 0); }),
@@ -359,8 +339,7 @@ TEST(RunLog, HeaderModes)
     EXPECT_TRUE(info.sections.empty());
 }
 
-TEST(RunLog, JsonTreeGroupsItemsBySection)
-{
+TEST(RunLog, JsonTreeGroupsItemsBySection) {
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
     captureStdout([&] {
@@ -387,8 +366,7 @@ TEST(RunLog, JsonTreeGroupsItemsBySection)
         "Doing NMA": {"Cutoff": {"value": 8.0, "unit": "A"}}})"));
 }
 
-TEST(RunLog, JsonUnitAndArrayRules)
-{
+TEST(RunLog, JsonUnitAndArrayRules) {
     cInfo info(65);
     info.formatSet = {cInfo::JSON};
     const double three[3] = {1.0, 2.0, 3.0};
@@ -397,14 +375,14 @@ TEST(RunLog, JsonUnitAndArrayRules)
         info.printInfo("NoUnit", 1, nullptr);
         info.printInfo("EmptyUnit", 1, "");
         info.printInfo("KeptUnit", 1.0, "A");
-        info.printInfo("KeptUnit", 2.0, nullptr); // an earlier unit stays
+        info.printInfo("KeptUnit", 2.0, nullptr);  // an earlier unit stays
         info.printInfo("Array", three, 3, "cm-1");
-        info.printInfo("Array", two, 2, nullptr); // elements beyond the new count stay
+        info.printInfo("Array", two, 2, nullptr);  // elements beyond the new count stay
         info.printInfo("ArrayEmptyUnit", two, 2, "");
         info.printInfo("WasScalar", 5, nullptr);
-        info.printInfo("WasScalar", two, 2, nullptr); // a non-array value is replaced
+        info.printInfo("WasScalar", two, 2, nullptr);  // a non-array value is replaced
         info.printInfo("ScalarAfterArray", two, 2, nullptr);
-        info.printInfo("ScalarAfterArray", "now text", nullptr); // a scalar replaces the array
+        info.printInfo("ScalarAfterArray", "now text", nullptr);  // a scalar replaces the array
     });
     info.printFormat("VectorOverArray", three, 3, nullptr);
     info.printFormat("VectorOverArray", two, 2, nullptr);
@@ -425,8 +403,7 @@ TEST(RunLog, JsonUnitAndArrayRules)
         "VectorOverLonger": {"value": [0.0, 0.0, 0.0, 4.0, 5.0]}})"));
 }
 
-TEST(RunLog, JsonRecordingNeedsTheJsonFormat)
-{
+TEST(RunLog, JsonRecordingNeedsTheJsonFormat) {
     for (std::set<cInfo::formats> const& formats :
          {std::set<cInfo::formats>{}, std::set<cInfo::formats>{cInfo::TEXT}}) {
         cInfo info(65);
@@ -442,15 +419,14 @@ TEST(RunLog, JsonRecordingNeedsTheJsonFormat)
         });
         info.printFormat(L"Wide", L"text");
         EXPECT_TRUE(info.json.is_null());
-        EXPECT_EQ(info.sections.size(), 1u); // no "Timing" entry without JSON
+        EXPECT_EQ(info.sections.size(), 1u);  // no "Timing" entry without JSON
     }
 }
 
-TEST(RunLog, WideCharacterRecords)
-{
+TEST(RunLog, WideCharacterRecords) {
     cInfo info(65);
     info.formatSet = {cInfo::JSON};
-    info.printFormat(L"Name\u0141", L"\u00c5b");          // low byte of U+0141 is 'A'
+    info.printFormat(L"Name\u0141", L"\u00c5b");  // low byte of U+0141 is 'A'
     info.printFormat("Temperature", 300.0, L"K");
     info.printFormat("Plain", 1.5, static_cast<wchar_t const*>(nullptr));
     info.printFormat("Shift", cVector3(1.0, 2.0, 3.0), L"\u00c5");
@@ -461,8 +437,7 @@ TEST(RunLog, WideCharacterRecords)
         "Shift": {"value": [1.0, 2.0, 3.0], "unit": [197]}})"));
 }
 
-TEST(RunLog, LogFilesHoldTheTextAndTheTree)
-{
+TEST(RunLog, LogFilesHoldTheTextAndTheTree) {
     const std::string dir = makeTempDir();
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
@@ -476,20 +451,21 @@ TEST(RunLog, LogFilesHoldTheTextAndTheTree)
     });
     EXPECT_EQ(readFile(dir + "/run.log"), printed);
     // Indent 4, keys in byte order, non-ASCII as is, no newline after the closing brace.
-    EXPECT_EQ(readFile(dir + "/run.json"), "{\n"
-                                           "    \"A\": {\n"
-                                           "        \"value\": \"Ångström\"\n"
-                                           "    },\n"
-                                           "    \"B\": {\n"
-                                           "        \"unit\": \"u\",\n"
-                                           "        \"value\": 1\n"
-                                           "    },\n"
-                                           "    \"Sec\": {\n"
-                                           "        \"n\": {\n"
-                                           "            \"value\": 2.5\n"
-                                           "        }\n"
-                                           "    }\n"
-                                           "}");
+    EXPECT_EQ(readFile(dir + "/run.json"),
+              "{\n"
+              "    \"A\": {\n"
+              "        \"value\": \"Ångström\"\n"
+              "    },\n"
+              "    \"B\": {\n"
+              "        \"unit\": \"u\",\n"
+              "        \"value\": 1\n"
+              "    },\n"
+              "    \"Sec\": {\n"
+              "        \"n\": {\n"
+              "            \"value\": 2.5\n"
+              "        }\n"
+              "    }\n"
+              "}");
 
     // Writing again replaces the files.
     info.logText = "short\n";
@@ -500,8 +476,7 @@ TEST(RunLog, LogFilesHoldTheTextAndTheTree)
     EXPECT_EQ(readFile(dir + "/run.json"), "{}");
 }
 
-TEST(RunLog, UnwritableLogFilesAreReported)
-{
+TEST(RunLog, UnwritableLogFilesAreReported) {
     const std::string dir = makeTempDir() + "/missing-directory";
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
@@ -521,8 +496,7 @@ TEST(RunLog, UnwritableLogFilesAreReported)
               nlohmann::json::parse("{\"value\": \"" + dir + "/run.json\"}"));
 }
 
-TEST(RunLog, FailedTextLogIsPartOfTheJsonLog)
-{
+TEST(RunLog, FailedTextLogIsPartOfTheJsonLog) {
     const std::string dir = makeTempDir();
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
@@ -535,10 +509,8 @@ TEST(RunLog, FailedTextLogIsPartOfTheJsonLog)
     EXPECT_EQ(written.at("Timing").at("Cannot open file for writing").at("value"), dir + "/no/run.log");
 }
 
-TEST(RunLog, WriteFailureAfterOpenIsReported)
-{
-    if (!fileExists("/dev/full"))
-        GTEST_SKIP() << "/dev/full is not available";
+TEST(RunLog, WriteFailureAfterOpenIsReported) {
+    if (!fileExists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
     cInfo info(65);
     info.formatSet = {cInfo::JSON};
     info.logText = "some text\n";
@@ -551,15 +523,14 @@ TEST(RunLog, WriteFailureAfterOpenIsReported)
     EXPECT_EQ(out, line + line);
 }
 
-TEST(RunLog, InvalidUtf8NeverAbortsTheJsonLog)
-{
+TEST(RunLog, InvalidUtf8NeverAbortsTheJsonLog) {
     const std::string dir = makeTempDir();
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
     const std::string badName = "model\xff\xfe.pdb";
     captureStdout([&] {
         info.printInfo("Input PDB file", badName, nullptr);
-        info.printInfo("Host \xc3", "n\xe2\x82", nullptr); // truncated sequences, in a key too
+        info.printInfo("Host \xc3", "n\xe2\x82", nullptr);  // truncated sequences, in a key too
         info.printLog(dir + "/run.log");
         ASSERT_NO_THROW(info.printLogJson(dir + "/run.json"));
     });
@@ -574,30 +545,27 @@ TEST(RunLog, InvalidUtf8NeverAbortsTheJsonLog)
     EXPECT_EQ(json.find("Cannot open file"), std::string::npos);
 }
 
-TEST(RunLog, VeryLongItemsPrintWhole)
-{
+TEST(RunLog, VeryLongItemsPrintWhole) {
     cInfo info(65);
     info.formatSet = {cInfo::JSON};
     // A command line of many thousand file names, and a 2 MB value.
     std::string commandLine = "velk ";
-    for (int i = 0; i < 20000; ++i)
-        commandLine += "models/model_" + std::to_string(i) + ".pdb ";
+    for (int i = 0; i < 20000; ++i) commandLine += "models/model_" + std::to_string(i) + ".pdb ";
     const std::string huge(2 * 1024 * 1024, 'v');
     const std::string out = captureStdout([&] {
         info.printInfo("Command-line arguments", commandLine, nullptr);
         info.printInfo("Huge", huge.c_str(), "u");
         info.printInfo(huge.c_str());
     });
-    const std::string expected = itemLine("Command-line arguments", commandLine, nullptr) +
-                                 itemLine("Huge", huge, "u") + huge + "\n";
+    const std::string expected =
+        itemLine("Command-line arguments", commandLine, nullptr) + itemLine("Huge", huge, "u") + huge + "\n";
     EXPECT_EQ(out.size(), expected.size());
     EXPECT_TRUE(out == expected);
     EXPECT_TRUE(info.logText == expected);
     EXPECT_EQ(info.json.at("Command-line arguments").at("value").get<std::string>().size(), commandLine.size());
 }
 
-TEST(RunLog, TextLogIsExactlyWhatWasPrinted)
-{
+TEST(RunLog, TextLogIsExactlyWhatWasPrinted) {
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
     const double values[2] = {1.0, 2.0};

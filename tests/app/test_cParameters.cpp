@@ -60,8 +60,7 @@ TEST(ParametersPreprocess, RewritesThreeOrMorePdbWords) {
     };
     const std::vector<Case> cases = {
         {{"prog", "a.pdb", "b.pdb", "c.pdb", "d.pdb", "-n", "5"},
-         {"prog", "a.pdb", "--mypdbflag", "a.pdb", "--mypdbflag", "b.pdb", "--mypdbflag", "c.pdb", "d.pdb", "-n",
-          "5"}},
+         {"prog", "a.pdb", "--mypdbflag", "a.pdb", "--mypdbflag", "b.pdb", "--mypdbflag", "c.pdb", "d.pdb", "-n", "5"}},
         {{"prog", "a.pdb", "b.pdb"}, {"prog", "a.pdb", "b.pdb"}},
         {{"prog", "a.PDB", "b.pdb", "c.pdb"}, {"prog", "a.PDB", "b.pdb", "c.pdb"}},
         {{"prog", "-o", "out.pdb", "a.pdb", "b.pdb"},
@@ -210,8 +209,7 @@ TEST(Banner, ColouredRowsShowTheSameTextUpToCase) {
     for (size_t i = 0; i < plain.size(); ++i) {
         const std::string visible = stripEscapes(coloured[i]);
         ASSERT_EQ(visible.size(), plain[i].size()) << i;
-        for (size_t k = 0; k < visible.size(); ++k)
-            EXPECT_EQ(tolower(visible[k]), tolower(plain[i][k])) << i;
+        for (size_t k = 0; k < visible.size(); ++k) EXPECT_EQ(tolower(visible[k]), tolower(plain[i][k])) << i;
     }
 }
 
@@ -230,12 +228,12 @@ cParameters* parseWords(std::vector<std::string> words) {
     return p;
 }
 
-#define CHECK_OR_EXIT(cond)                                     \
-    do {                                                        \
-        if (!(cond)) {                                          \
-            fprintf(stderr, "check failed: %s\n", #cond);       \
-            _Exit(3);                                           \
-        }                                                       \
+#define CHECK_OR_EXIT(cond)                               \
+    do {                                                  \
+        if (!(cond)) {                                    \
+            fprintf(stderr, "check failed: %s\n", #cond); \
+            _Exit(3);                                     \
+        }                                                 \
     } while (0)
 
 }  // namespace
@@ -265,9 +263,10 @@ TEST(ParametersParse, ValuesAreCopiedWithTheirRules) {
     EXPECT_EXIT(
         {
             fclose(stdout);
-            cParameters* p =
-                parseWords({"velk", "in.pdb", "--mode", "3", "--mode", "7", "-n", "20", "--blossumThreashold", "2",
-                            "--zdock", "", "--oldFormat", "--analyze", "-mj", "-dcd", "t.dcd", "-f", "-1", "-c", "7.5"});
+            cParameters* p = parseWords(
+                {"velk", "in.pdb",  "--mode", "3",           "--mode",    "7",   "-n",   "20",    "--blossumThreashold",
+                 "2",    "--zdock", "",       "--oldFormat", "--analyze", "-mj", "-dcd", "t.dcd", "-f",
+                 "-1",   "-c",      "7.5"});
             CHECK_OR_EXIT(p->usedModes == std::vector<int>({3, 7}));
             CHECK_OR_EXIT(!p->allModes && p->nModes == 7u);
             CHECK_OR_EXIT(p->blossumThreashold == 2.0);

@@ -13,12 +13,10 @@
 namespace {
 
 template <typename Body>
-std::string captureStdout(Body body)
-{
+std::string captureStdout(Body body) {
     std::fflush(stdout);
     std::FILE* sink = std::tmpfile();
-    if (!sink)
-        throw std::runtime_error("tmpfile failed");
+    if (!sink) throw std::runtime_error("tmpfile failed");
     const int saved = dup(1);
     dup2(fileno(sink), 1);
     body();
@@ -29,24 +27,21 @@ std::string captureStdout(Body body)
     std::rewind(sink);
     char chunk[4096];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, sink)) > 0)
-        text.append(chunk, n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, sink)) > 0) text.append(chunk, n);
     std::fclose(sink);
     return text;
 }
 
-void sleepSeconds(double seconds)
-{
+void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 // Generous bound for scheduling delays on a loaded machine.
 constexpr double slack = 0.5;
 
-} // namespace
+}  // namespace
 
-TEST(SequentialTimer, SecondsBetweenClockReadings)
-{
+TEST(SequentialTimer, SecondsBetweenClockReadings) {
     struct Case {
         timespec from;
         timespec to;
@@ -59,18 +54,16 @@ TEST(SequentialTimer, SecondsBetweenClockReadings)
         {{0, 0}, {0, 0}, 0.0},
         {{1700000000, 999999999}, {1700000001, 0}, 1e-9},
     };
-    for (Case const& c : cases)
-        EXPECT_NEAR(cTimer::secondsBetween(c.from, c.to), c.seconds, 1e-12);
+    for (Case const& c : cases) EXPECT_NEAR(cTimer::secondsBetween(c.from, c.to), c.seconds, 1e-12);
 }
 
-TEST(SequentialTimer, LapsMeasureFromThePreviousLap)
-{
+TEST(SequentialTimer, LapsMeasureFromThePreviousLap) {
     cSequentialTimer timer;
     sleepSeconds(0.05);
     const double first = timer.getTimeInterval();
     sleepSeconds(0.02);
     const double second = timer.getTimeInterval();
-    const double third = timer.getTimeInterval(); // right after the second lap
+    const double third = timer.getTimeInterval();  // right after the second lap
     EXPECT_GE(first, 0.05);
     EXPECT_LT(first, 0.05 + slack);
     EXPECT_GE(second, 0.02);
@@ -90,8 +83,7 @@ TEST(SequentialTimer, LapsMeasureFromThePreviousLap)
     EXPECT_GE(timer.getTimeInterval(), 0.02);
 }
 
-TEST(SequentialTimer, BeginMeasurementRestartsTheClock)
-{
+TEST(SequentialTimer, BeginMeasurementRestartsTheClock) {
     cSequentialTimer timer;
     sleepSeconds(0.05);
     timer.beginMeasurement();
@@ -99,8 +91,7 @@ TEST(SequentialTimer, BeginMeasurementRestartsTheClock)
     EXPECT_LT(timer.getTimeInterval(), 0.04);
 }
 
-TEST(SequentialTimer, PrintedLines)
-{
+TEST(SequentialTimer, PrintedLines) {
     cSequentialTimer timer;
     const std::regex line(R"(^Step \t\t-?[0-9.]+(e[-+][0-9]+)? s\n$)");
     sleepSeconds(0.02);

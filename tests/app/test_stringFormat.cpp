@@ -5,8 +5,7 @@
 
 #include <string>
 
-TEST(StringFormat, FormatsLikePrintf)
-{
+TEST(StringFormat, FormatsLikePrintf) {
     EXPECT_EQ(formatString("%s%.*s : %d", "ab", 3, "......", 42), "ab... : 42");
     EXPECT_EQ(formatString("%g %g %g", 0.5, -2.0, 1e-7), "0.5 -2 1e-07");
     EXPECT_EQ(formatString("[%2d]%12g|", 7, 1.5), "[ 7]         1.5|");
@@ -15,8 +14,7 @@ TEST(StringFormat, FormatsLikePrintf)
     EXPECT_EQ(formatString("%.*s", 0, "abc"), "");
 }
 
-TEST(StringFormat, LongResultsAreWhole)
-{
+TEST(StringFormat, LongResultsAreWhole) {
     // Lengths around and far beyond any small internal buffer.
     for (int length : {1, 255, 256, 257, 4095, 4096, 65537, 3 * 1024 * 1024}) {
         const std::string text = formatString("%0*d", length, 7);
@@ -28,8 +26,7 @@ TEST(StringFormat, LongResultsAreWhole)
     EXPECT_EQ(formatString("<%s>", big.c_str()), "<" + big + ">");
 }
 
-TEST(StringFormat, AppendKeepsWhatWasThere)
-{
+TEST(StringFormat, AppendKeepsWhatWasThere) {
     std::string out = "head:";
     appendFormat(out, "%d", 1);
     appendFormat(out, "%s", "");

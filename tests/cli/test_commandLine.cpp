@@ -82,8 +82,8 @@ TEST_F(CommandLine, HelpListsVisibleOptionsAndEndsWithBuiltIns) {
               std::string::npos);
     EXPECT_NE(text.find("   -o <output name>,  --output <output name>\n"), std::string::npos);
     EXPECT_NE(text.find("[-h] [--version] [--log]\n"), std::string::npos);
-    for (const char* hidden : {"mypdbflag", "--test", "--format", "rmsdName", "nlinMaxNorm", "nlinMultFactor",
-                               "nlinScalingOption"})
+    for (const char* hidden :
+         {"mypdbflag", "--test", "--format", "rmsdName", "nlinMaxNorm", "nlinMultFactor", "nlinScalingOption"})
         EXPECT_EQ(text.find(hidden), std::string::npos) << hidden;
     const std::string end =
         "   -h,  --help\n     Displays usage information and exits.\n\n"
@@ -102,14 +102,17 @@ TEST_F(CommandLine, ParseErrorsEndWithStatusOne) {
     const std::string pad(13, ' ');
     const std::vector<Case> cases = {
         {{}, "PARSE ERROR:  \n" + pad + "Required argument missing: input\n\n"},
-        {{"in.pdb", "--bogus", "-h"}, "PARSE ERROR: Argument: --bogus\n" + pad + "Couldn't find match for argument\n\n"},
+        {{"in.pdb", "--bogus", "-h"},
+         "PARSE ERROR: Argument: --bogus\n" + pad + "Couldn't find match for argument\n\n"},
         {{"in.pdb", "-c"}, "PARSE ERROR: Argument: -c (--cutoff)\n" + pad + "Missing a value for this argument!\n\n"},
         {{"in.pdb", "-c", "5x"},
          "PARSE ERROR: Argument: -c (--cutoff)\n" + pad + "Couldn't read argument value from string '5x'\n\n"},
         {{"in.pdb", "-n", "-3"},
          "PARSE ERROR: Argument: -n (--modes)\n" + pad + "Couldn't read argument value from string '-3'\n\n"},
-        {{"in.pdb", "-o", "a", "--output", "b"}, "PARSE ERROR: Argument: -o (--output)\n" + pad + "Argument already set!\n\n"},
-        {{"in.pdb", "ref.pdb", "third"}, "PARSE ERROR: Argument: third\n" + pad + "Couldn't find match for argument\n\n"},
+        {{"in.pdb", "-o", "a", "--output", "b"},
+         "PARSE ERROR: Argument: -o (--output)\n" + pad + "Argument already set!\n\n"},
+        {{"in.pdb", "ref.pdb", "third"},
+         "PARSE ERROR: Argument: third\n" + pad + "Couldn't find match for argument\n\n"},
         {{"in.pdb", "-mm"}, "PARSE ERROR: Argument: -m (--minimize)\n" + pad + "Argument already set!\n\n"},
     };
     for (const Case& c : cases) {

@@ -16,12 +16,10 @@
 namespace {
 
 template <typename Body>
-std::string captureStdout(Body body)
-{
+std::string captureStdout(Body body) {
     std::fflush(stdout);
     std::FILE* sink = std::tmpfile();
-    if (!sink)
-        throw std::runtime_error("tmpfile failed");
+    if (!sink) throw std::runtime_error("tmpfile failed");
     const int saved = dup(1);
     dup2(fileno(sink), 1);
     body();
@@ -32,31 +30,26 @@ std::string captureStdout(Body body)
     std::rewind(sink);
     char chunk[4096];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, sink)) > 0)
-        text.append(chunk, n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, sink)) > 0) text.append(chunk, n);
     std::fclose(sink);
     return text;
 }
 
-void expectVector(cVector3 const& v, double x, double y, double z)
-{
+void expectVector(cVector3 const& v, double x, double y, double z) {
     EXPECT_DOUBLE_EQ(v.x, x);
     EXPECT_DOUBLE_EQ(v.y, y);
     EXPECT_DOUBLE_EQ(v.z, z);
 }
 
-std::string makeTempDir()
-{
+std::string makeTempDir() {
     std::string pattern = ::testing::TempDir() + "velk_cVector3_XXXXXX";
-    if (!mkdtemp(&pattern[0]))
-        throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
     return pattern;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Vector3, ArrayOfVectorsIsARunOfDoubles)
-{
+TEST(Vector3, ArrayOfVectorsIsARunOfDoubles) {
     const double run[6] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
     cVector3 pair[2];
     static_assert(sizeof pair == sizeof run, "two vectors are six doubles");
@@ -70,14 +63,13 @@ TEST(Vector3, ArrayOfVectorsIsARunOfDoubles)
     expectVector(v, 0.0, 0.0, 0.0);
 }
 
-TEST(Vector3, LengthsAndDirections)
-{
+TEST(Vector3, LengthsAndDirections) {
     EXPECT_EQ(cVector3(1.0, 2.0, 2.0).norm2(), 9.0);
     EXPECT_EQ(cVector3(1.0, 2.0, 2.0).norm(), 3.0);
 
     const cVector3 v(3.0, 0.0, 4.0);
     expectVector(v.normalizedVersion(), 0.6, 0.0, 0.8);
-    expectVector(v, 3.0, 0.0, 4.0); // unchanged
+    expectVector(v, 3.0, 0.0, 4.0);  // unchanged
     cVector3 w = v;
     w.normalize();
     expectVector(w, 0.6, 0.0, 0.8);
@@ -89,8 +81,7 @@ TEST(Vector3, LengthsAndDirections)
     EXPECT_TRUE(std::isnan(z.x) && std::isnan(z.y) && std::isnan(z.z));
 }
 
-TEST(Vector3, ArithmeticByHand)
-{
+TEST(Vector3, ArithmeticByHand) {
     const cVector3 a(1.0, -2.0, 3.0);
     const cVector3 b(4.0, 5.0, -6.0);
     expectVector(a + b, 5.0, 3.0, -3.0);
@@ -123,8 +114,7 @@ TEST(Vector3, ArithmeticByHand)
     EXPECT_TRUE(std::isinf(inf.x) && std::isinf(inf.y) && std::isinf(inf.z));
 }
 
-TEST(Vector3, CrossProductByHand)
-{
+TEST(Vector3, CrossProductByHand) {
     const cVector3 ex(1.0, 0.0, 0.0), ey(0.0, 1.0, 0.0), ez(0.0, 0.0, 1.0);
     expectVector(ex ^ ey, 0.0, 0.0, 1.0);
     expectVector(ey ^ ez, 1.0, 0.0, 0.0);
@@ -134,8 +124,7 @@ TEST(Vector3, CrossProductByHand)
     expectVector(cVector3(1.0, 2.0, 3.0) ^ cVector3(4.0, 5.0, 6.0), -3.0, 6.0, -3.0);
 }
 
-TEST(Vector3, ProductIdentitiesOnRandomVectors)
-{
+TEST(Vector3, ProductIdentitiesOnRandomVectors) {
     std::mt19937 engine(20240611);
     std::uniform_real_distribution<double> component(-10.0, 10.0);
     auto random = [&] { return cVector3(component(engine), component(engine), component(engine)); };
@@ -163,8 +152,7 @@ TEST(Vector3, ProductIdentitiesOnRandomVectors)
     }
 }
 
-TEST(Vector3, Comparisons)
-{
+TEST(Vector3, Comparisons) {
     const cVector3 a(1.0, 2.0, 3.0);
     EXPECT_TRUE(a == cVector3(1.0, 2.0, 3.0));
     EXPECT_FALSE(a != cVector3(1.0, 2.0, 3.0));
@@ -178,8 +166,7 @@ TEST(Vector3, Comparisons)
     EXPECT_FALSE(cVector3(0.0, 9.0, 9.0) < a);
 }
 
-TEST(Vector3, RoundTakesTheFloor)
-{
+TEST(Vector3, RoundTakesTheFloor) {
     cVector3 v(1.7, -1.2, 2.0);
     v.round();
     expectVector(v, 1.0, -2.0, 2.0);
@@ -192,8 +179,7 @@ TEST(Vector3, RoundTakesTheFloor)
     expectVector(big, 2147483647.0, -2147483648.0, 2147483647.0);
 }
 
-TEST(Vector3, UpdateMinMax)
-{
+TEST(Vector3, UpdateMinMax) {
     cVector3 lo(0.0), hi(0.0);
     cVector3(-1.0, 2.0, 0.0).updateMinMax(lo, hi);
     expectVector(lo, -1.0, 0.0, 0.0);
@@ -208,14 +194,12 @@ TEST(Vector3, UpdateMinMax)
     // Bounding box of a point set started at its first point.
     const cVector3 points[] = {{1.0, 5.0, -2.0}, {3.0, -1.0, 0.0}, {-4.0, 2.0, 7.0}, {0.0, 0.0, 0.0}};
     cVector3 boxLo = points[0], boxHi = points[0];
-    for (cVector3 const& p : points)
-        p.updateMinMax(boxLo, boxHi);
+    for (cVector3 const& p : points) p.updateMinMax(boxLo, boxHi);
     expectVector(boxLo, -4.0, -1.0, -2.0);
     expectVector(boxHi, 3.0, 5.0, 7.0);
 }
 
-TEST(Vector3, PrintAndStreamOutput)
-{
+TEST(Vector3, PrintAndStreamOutput) {
     EXPECT_EQ(captureStdout([] { cVector3(0.5, -2.0, 0.0000001).print(); }), " [0.5 x -2 x 1e-07]\n");
     EXPECT_EQ(captureStdout([] { cVector3(1.0, 2.0, 3.0).print(); }), " [1 x 2 x 3]\n");
     EXPECT_EQ(captureStdout([] { cVector3(1234567.0, 0.1234567, -1e300).print(); }),
@@ -231,8 +215,7 @@ TEST(Vector3, PrintAndStreamOutput)
     EXPECT_EQ(fixed.str(), "1.00 2.00 3.00|");
 }
 
-TEST(Vector3, SaveAndLoad)
-{
+TEST(Vector3, SaveAndLoad) {
     std::stringstream stream;
     cVector3(1.5, -2.0, 3e-5).save(stream);
     EXPECT_EQ(stream.str(), "1.5 -2 3e-05 ");
