@@ -1,6 +1,7 @@
 # VELK: set-up, build, example run and tests.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 # The numerical libraries run single-threaded.
 export OPENBLAS_NUM_THREADS = 1
 export OMP_NUM_THREADS = 1

@@ -40,8 +40,10 @@ inline std::string makeTempDir() {
     return dir ? dir : "/tmp";
 }
 
-// Runs velk with the given words (argv[0] is "velk") in the given directory.
-inline RunResult runVelk(const std::vector<std::string>& words, const std::string& dir) {
+// Runs velk with the given words (argv[0] is "velk") in the given directory; with
+// withProgramName false the argument vector is empty (no argv[0] at all).
+inline RunResult runVelk(const std::vector<std::string>& words, const std::string& dir,
+                         bool withProgramName = true) {
     const std::string outPath = dir + "/.stdout";
     const std::string errPath = dir + "/.stderr";
     RunResult result;
@@ -57,7 +59,7 @@ inline RunResult runVelk(const std::vector<std::string>& words, const std::strin
         dup2(err, 2);
         std::vector<char*> argv;
         std::string name = "velk";
-        argv.push_back(&name[0]);
+        if (withProgramName) argv.push_back(&name[0]);
         std::vector<std::string> copy = words;
         for (std::string& w : copy) argv.push_back(&w[0]);
         argv.push_back(nullptr);

@@ -212,3 +212,9 @@ TEST_F(CommandLine, LongCommandLinesAreLoggedWhole) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(readFile(dir + "/long.log").find(" --blocks " + name + " \n"), std::string::npos);
 }
+
+TEST_F(CommandLine, EmptyArgumentVectorIsAParseError) {
+    const RunResult r = runVelk({}, dir, false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("PARSE ERROR:  \n             Required argument missing: input\n", 0), 0u);
+}
