@@ -139,6 +139,34 @@ bool Arg::hasSpentLetters(const std::string& word) {
     return word.size() > 1 && word.find(spentMark(), 1) != std::string::npos;
 }
 
+bool Arg::takeValueWord(int& index, std::vector<std::string>& words, bool rejectRepeat, std::string& valueText) {
+    const std::string& word = words[static_cast<std::size_t>(index)];
+    if (hasSpentLetters(word)) return false;
+
+    std::string flagPart = word;
+    std::string valuePart;
+    trimFlag(flagPart, valuePart);
+    if (!argMatches(flagPart)) return false;
+
+    if (rejectRepeat && alreadySet) {
+        if (xorSet) throw CmdLineParseException("Mutually exclusive argument already set!", toString());
+        throw CmdLineParseException("Argument already set!", toString());
+    }
+    if (delimiterRef() != ' ' && valuePart.empty())
+        throw ArgParseException("Couldn't find delimiter for this argument!", toString());
+
+    if (!valuePart.empty()) {
+        valueText = valuePart;
+        return true;
+    }
+    // The next word is the value whatever it looks like, also "-5".
+    ++index;
+    if (static_cast<std::size_t>(index) >= words.size())
+        throw ArgParseException("Missing a value for this argument!", toString());
+    valueText = words[static_cast<std::size_t>(index)];
+    return true;
+}
+
 void Arg::runVisitor() {
     if (visitor != nullptr) visitor->visit();
 }

@@ -96,6 +96,10 @@ protected:
     // Any character after the first is the spent mark.
     static bool hasSpentLetters(const std::string& word);
     void runVisitor();
+    // For arguments with a value: false when the word at index is not this argument's flag or
+    // name word; otherwise the value text, taken from the same word after the delimiter or from
+    // the next word (index then moves to it). With rejectRepeat a second use is an error.
+    bool takeValueWord(int& index, std::vector<std::string>& words, bool rejectRepeat, std::string& valueText);
 
     std::string flag;
     std::string name;

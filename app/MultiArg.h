@@ -19,27 +19,10 @@ public:
     }
 
     bool processArg(int& index, std::vector<std::string>& words) override {
-        const std::string& word = words[static_cast<std::size_t>(index)];
-        if (hasSpentLetters(word)) return false;
-
-        std::string flagPart = word;
-        std::string valuePart;
-        trimFlag(flagPart, valuePart);
-        if (!argMatches(flagPart)) return false;
-
         // Repeating the option is its purpose, so a second use is no error.
-        if (delimiterRef() != ' ' && valuePart.empty())
-            throw ArgParseException("Couldn't find delimiter for this argument!", toString());
-
-        if (valuePart.empty()) {
-            ++index;
-            if (static_cast<std::size_t>(index) >= words.size())
-                throw ArgParseException("Missing a value for this argument!", toString());
-            _extractValue(words[static_cast<std::size_t>(index)]);
-        } else {
-            _extractValue(valuePart);
-        }
-
+        std::string valueText;
+        if (!takeValueWord(index, words, false, valueText)) return false;
+        _extractValue(valueText);
         alreadySet = true;
         runVisitor();
         return true;

@@ -21,31 +21,9 @@ public:
           constraint(nullptr) {}
 
     bool processArg(int& index, std::vector<std::string>& words) override {
-        const std::string& word = words[static_cast<std::size_t>(index)];
-        if (hasSpentLetters(word)) return false;
-
-        std::string flagPart = word;
-        std::string valuePart;
-        trimFlag(flagPart, valuePart);
-        if (!argMatches(flagPart)) return false;
-
-        if (alreadySet) {
-            if (xorSet) throw CmdLineParseException("Mutually exclusive argument already set!", toString());
-            throw CmdLineParseException("Argument already set!", toString());
-        }
-        if (delimiterRef() != ' ' && valuePart.empty())
-            throw ArgParseException("Couldn't find delimiter for this argument!", toString());
-
-        if (valuePart.empty()) {
-            // The next word is the value whatever it looks like, also "-5".
-            ++index;
-            if (static_cast<std::size_t>(index) >= words.size())
-                throw ArgParseException("Missing a value for this argument!", toString());
-            _extractValue(words[static_cast<std::size_t>(index)]);
-        } else {
-            _extractValue(valuePart);
-        }
-
+        std::string valueText;
+        if (!takeValueWord(index, words, true, valueText)) return false;
+        _extractValue(valueText);
         alreadySet = true;
         runVisitor();
         return true;

@@ -1,6 +1,8 @@
 // Tests of the command-line argument objects on their own: declaration, matching, values, exceptions.
 #include <gtest/gtest.h>
 
+#include "freshProcessTest.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,19 +21,7 @@ namespace {
 
 const char spent = '\a';
 
-// The optional-positional marker is process-wide and never cleared, so tests that construct
-// positional arguments run in a freshly started child process of their own.
-class PositionalArgDeathTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedStyle = GTEST_FLAG_GET(death_test_style);
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-    }
-    void TearDown() override { GTEST_FLAG_SET(death_test_style, savedStyle); }
-
-private:
-    std::string savedStyle;
-};
+using PositionalArgDeathTest = FreshProcessTest;
 
 // Offers words[index] to the argument, as the command line does.
 template <class A>

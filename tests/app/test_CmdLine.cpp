@@ -1,6 +1,8 @@
 // Tests of the command line: registration, matching, groups, required counting, exits and their texts.
 #include <gtest/gtest.h>
 
+#include "freshProcessTest.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,18 +78,7 @@ public:
     }
 };
 
-class CmdLineDeathTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedStyle = GTEST_FLAG_GET(death_test_style);
-        // A fresh process per case: the delimiter and the positional marker are process-wide.
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-    }
-    void TearDown() override { GTEST_FLAG_SET(death_test_style, savedStyle); }
-
-private:
-    std::string savedStyle;
-};
+using CmdLineDeathTest = FreshProcessTest;
 
 ::testing::Matcher<const std::string&> exactly(const std::string& text) {
     return ::testing::Matcher<const std::string&>(text);

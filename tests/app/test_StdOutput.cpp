@@ -12,53 +12,21 @@
 #include "StdOutput.h"
 #include "SwitchArg.h"
 #include "ValueArg.h"
+#include "outputCapture.h"
 
 using namespace cmdline;
 
 namespace {
-
-std::string readAll(FILE* f) {
-    fflush(f);
-    rewind(f);
-    std::string text;
-    char chunk[4096];
-    std::size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
-    return text;
-}
 
 // What a writer puts on a stream of its own.
 template <class Writer>
 std::string written(Writer write) {
     FILE* f = tmpfile();
     write(f);
-    std::string text = readAll(f);
+    std::string text = readStream(f);
     fclose(f);
     return text;
 }
-
-// Sends one standard stream into a temporary file until text() is called.
-class Captured {
-public:
-    explicit Captured(FILE* stream) : stream(stream), file(tmpfile()) {
-        fflush(stream);
-        saved = dup(fileno(stream));
-        dup2(fileno(file), fileno(stream));
-    }
-    std::string text() {
-        fflush(stream);
-        dup2(saved, fileno(stream));
-        close(saved);
-        std::string t = readAll(file);
-        fclose(file);
-        return t;
-    }
-
-private:
-    FILE* stream;
-    FILE* file;
-    int saved;
-};
 
 std::string blanks(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');

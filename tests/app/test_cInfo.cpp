@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "outputCapture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,27 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Runs body with standard output (file descriptor 1) sent to a temporary file; returns what was printed.
-template <typename Body>
-std::string captureStdout(Body body) {
-    std::fflush(stdout);
-    std::FILE* sink = std::tmpfile();
-    if (!sink) throw std::runtime_error("tmpfile failed");
-    const int saved = dup(1);
-    dup2(fileno(sink), 1);
-    body();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::string text;
-    std::rewind(sink);
-    char chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, sink)) > 0) text.append(chunk, n);
-    std::fclose(sink);
-    return text;
-}
 
 std::string readFile(std::string const& path) {
     std::ifstream in(path, std::ios::binary);

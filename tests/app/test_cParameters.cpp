@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cParameters.h"
+#include "outputCapture.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ std::vector<std::string> rewrite(std::vector<std::string> words) {
     cParameters p;
     p.preprocess(static_cast<int>(argv.size()), argv.data());
     return p.arguments;
-}
-
-std::string readAll(FILE* f) {
-    std::string text;
-    rewind(f);
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
-    return text;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -165,7 +157,7 @@ TEST(ParametersTexts, PdbHeaderHasFourLines) {
     FILE* f = tmpfile();
     ASSERT_NE(f, nullptr);
     EXPECT_GT(p.addPDBHeader(f), 0);
-    const std::vector<std::string> lines = splitLines(readAll(f));
+    const std::vector<std::string> lines = splitLines(readStream(f));
     fclose(f);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind("HEADER    VELK output, run on " + hostName() + " on ", 0), 0u);

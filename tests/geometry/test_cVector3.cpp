@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "outputCapture.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,26 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-template <typename Body>
-std::string captureStdout(Body body) {
-    std::fflush(stdout);
-    std::FILE* sink = std::tmpfile();
-    if (!sink) throw std::runtime_error("tmpfile failed");
-    const int saved = dup(1);
-    dup2(fileno(sink), 1);
-    body();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::string text;
-    std::rewind(sink);
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, sink)) > 0) text.append(chunk, n);
-    std::fclose(sink);
-    return text;
-}
 
 void expectVector(cVector3 const& v, double x, double y, double z) {
     EXPECT_DOUBLE_EQ(v.x, x);
