@@ -23,6 +23,27 @@ const char spent = '\a';
 
 using PositionalArgDeathTest = FreshProcessTest;
 
+// What an expected exception of type E carried; thrown is false when the call raised none.
+struct Raised {
+    bool thrown = false;
+    std::string error;
+    std::string id;
+};
+
+template <class E, class Call>
+Raised raised(Call call) {
+    Raised r;
+    try {
+        call();
+        ADD_FAILURE() << "no exception";
+    } catch (E& e) {
+        r.thrown = true;
+        r.error = e.error();
+        r.id = e.argId();
+    }
+    return r;
+}
+
 // Offers words[index] to the argument, as the command line does.
 template <class A>
 bool offer(A& arg, std::vector<std::string>& words, int& index) {
@@ -95,13 +116,9 @@ TEST(ArgDeclaration, MalformedFlagsAndNamesAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("flag '" + c.flag + "' name '" + c.name + "'");
-        try {
-            SwitchArg arg(c.flag, c.name, "d");
-            ADD_FAILURE() << "no exception";
-        } catch (SpecificationException& e) {
-            EXPECT_EQ(e.error(), c.text);
-            EXPECT_EQ(e.argId(), "Argument: " + c.id);
-        }
+        const Raised raisedBy = raised<SpecificationException>([&] { SwitchArg arg(c.flag, c.name, "d"); });
+        EXPECT_EQ(raisedBy.error, c.text);
+        EXPECT_EQ(raisedBy.id, "Argument: " + c.id);
     }
     // Long flags are fine, and the rest-marker name exempts a bare dash flag.
     EXPECT_NO_THROW(ValueArg<std::string>("xrd", "xrd", "d", false, "", "xrd file name"));
@@ -236,13 +253,9 @@ TEST(ValueExtraction, NumbersAreReadExactlyOnce) {
             valueExtraction::extractValue(value, c.text);
             EXPECT_EQ(value, static_cast<int>(c.expected));
         } else {
-            try {
-                valueExtraction::extractValue(value, c.text);
-                ADD_FAILURE() << "no exception";
-            } catch (ArgParseException& e) {
-                EXPECT_EQ(e.error(), c.error + c.text + "'");
-                EXPECT_EQ(e.argId(), " ");
-            }
+            const Raised raisedBy = raised<ArgParseException>([&] { valueExtraction::extractValue(value, c.text); });
+            EXPECT_EQ(raisedBy.error, c.error + c.text + "'");
+            EXPECT_EQ(raisedBy.id, " ");
             EXPECT_EQ(value, 99) << "destination changed by a failed read";
         }
     }
@@ -266,12 +279,8 @@ TEST(ValueExtraction, NumbersAreReadExactlyOnce) {
             valueExtraction::extractValue(value, c.text);
             EXPECT_EQ(value, static_cast<unsigned int>(c.expected));
         } else {
-            try {
-                valueExtraction::extractValue(value, c.text);
-                ADD_FAILURE() << "no exception";
-            } catch (ArgParseException& e) {
-                EXPECT_EQ(e.error(), c.error + c.text + "'");
-            }
+            const Raised raisedBy = raised<ArgParseException>([&] { valueExtraction::extractValue(value, c.text); });
+            EXPECT_EQ(raisedBy.error, c.error + c.text + "'");
             EXPECT_EQ(value, 99u);
         }
     }
@@ -290,12 +299,8 @@ TEST(ValueExtraction, NumbersAreReadExactlyOnce) {
             valueExtraction::extractValue(value, c.text);
             EXPECT_DOUBLE_EQ(value, c.expected);
         } else {
-            try {
-                valueExtraction::extractValue(value, c.text);
-                ADD_FAILURE() << "no exception";
-            } catch (ArgParseException& e) {
-                EXPECT_EQ(e.error(), c.error + c.text + "'");
-            }
+            const Raised raisedBy = raised<ArgParseException>([&] { valueExtraction::extractValue(value, c.text); });
+            EXPECT_EQ(raisedBy.error, c.error + c.text + "'");
             EXPECT_EQ(value, 99.0);
         }
     }
@@ -380,26 +385,18 @@ TEST(ValueArg, ErrorsNameTheArgument) {
         ValueArg<double> cutoff("c", "cutoff", "d", false, 1.0, "x");
         std::vector<std::string> words = c.words;
         int index = 0;
-        try {
-            offer(cutoff, words, index);
-            ADD_FAILURE() << "no exception";
-        } catch (ArgParseException& e) {
-            EXPECT_EQ(e.error(), c.error);
-            EXPECT_EQ(e.argId(), "Argument: -c (--cutoff)");
-        }
+        const Raised raisedBy = raised<ArgParseException>([&] { offer(cutoff, words, index); });
+        EXPECT_EQ(raisedBy.error, c.error);
+        EXPECT_EQ(raisedBy.id, "Argument: -c (--cutoff)");
         EXPECT_DOUBLE_EQ(cutoff.getValue(), 1.0);
     }
 
     ValueArg<unsigned int> modes("n", "modes", "d", false, 10u, "number of modes");
     std::vector<std::string> words = {"-n", "-5"};
     int index = 0;
-    try {
-        offer(modes, words, index);
-        ADD_FAILURE() << "no exception";
-    } catch (ArgParseException& e) {
-        EXPECT_EQ(e.error(), "Couldn't read argument value from string '-5'");
-        EXPECT_EQ(e.argId(), "Argument: -n (--modes)");
-    }
+    const Raised raisedBy = raised<ArgParseException>([&] { offer(modes, words, index); });
+    EXPECT_EQ(raisedBy.error, "Couldn't read argument value from string '-5'");
+    EXPECT_EQ(raisedBy.id, "Argument: -n (--modes)");
     EXPECT_EQ(modes.getValue(), 10u);
 }
 
@@ -410,13 +407,9 @@ TEST(ValueArg, SecondUseIsAnError) {
     EXPECT_TRUE(offer(output, words, index));
     EXPECT_EQ(output.getValue(), "a");
     index = 2;
-    try {
-        offer(output, words, index);
-        ADD_FAILURE() << "no exception";
-    } catch (CmdLineParseException& e) {
-        EXPECT_EQ(e.error(), "Argument already set!");
-        EXPECT_EQ(e.argId(), "Argument: -o (--output)");
-    }
+    const Raised raisedBy = raised<CmdLineParseException>([&] { offer(output, words, index); });
+    EXPECT_EQ(raisedBy.error, "Argument already set!");
+    EXPECT_EQ(raisedBy.id, "Argument: -o (--output)");
     EXPECT_EQ(output.getValue(), "a");
 
     // Marked by another member of its exclusive group.
@@ -425,13 +418,9 @@ TEST(ValueArg, SecondUseIsAnError) {
     EXPECT_FALSE(other.isSet());
     std::vector<std::string> words2 = {"-q", "v"};
     index = 0;
-    try {
-        offer(other, words2, index);
-        ADD_FAILURE() << "no exception";
-    } catch (CmdLineParseException& e) {
-        EXPECT_EQ(e.error(), "Mutually exclusive argument already set!");
-        EXPECT_EQ(e.argId(), "Argument: -q (--other)");
-    }
+    const Raised exclusive = raised<CmdLineParseException>([&] { offer(other, words2, index); });
+    EXPECT_EQ(exclusive.error, "Mutually exclusive argument already set!");
+    EXPECT_EQ(exclusive.id, "Argument: -q (--other)");
 }
 
 TEST(ValueArg, EmptyStringValueIsValid) {
@@ -455,13 +444,9 @@ TEST(ValueArg, ConstraintRejectsAValue) {
     ValueArg<int> frames2("f", "frames", "d", false, 100, "n");
     frames2.setConstraint(&nonNegative);
     index = 2;
-    try {
-        offer(frames2, words, index);
-        ADD_FAILURE() << "no exception";
-    } catch (CmdLineParseException& e) {
-        EXPECT_EQ(e.error(), "Value '-3' does not meet constraint: a number of at least 0");
-        EXPECT_EQ(e.argId(), "Argument: -f (--frames)");
-    }
+    const Raised raisedBy = raised<CmdLineParseException>([&] { offer(frames2, words, index); });
+    EXPECT_EQ(raisedBy.error, "Value '-3' does not meet constraint: a number of at least 0");
+    EXPECT_EQ(raisedBy.id, "Argument: -f (--frames)");
 
     frames2.setConstraint(nullptr);
     index = 2;
@@ -479,13 +464,9 @@ TEST(MultiArg, EveryUseAppendsInOrder) {
 
     std::vector<std::string> bad = {"--mode", ""};
     int index = 0;
-    try {
-        offer(mode, bad, index);
-        ADD_FAILURE() << "no exception";
-    } catch (ArgParseException& e) {
-        EXPECT_EQ(e.error(), "Couldn't read argument value from string ''");
-        EXPECT_EQ(e.argId(), "Argument: (--mode)");
-    }
+    const Raised raisedBy = raised<ArgParseException>([&] { offer(mode, bad, index); });
+    EXPECT_EQ(raisedBy.error, "Couldn't read argument value from string ''");
+    EXPECT_EQ(raisedBy.id, "Argument: (--mode)");
     EXPECT_EQ(mode.getValue().size(), 3u);
 
     std::vector<std::string> last = {"--mode"};
@@ -526,13 +507,9 @@ TEST(MultiArg, RequiredUntilTwoValuesAndAllowMoreAfterFirstCall) {
     checked.setConstraint(&nonNegative);
     std::vector<std::string> neg = {"--checked", "-1"};
     index = 0;
-    try {
-        offer(checked, neg, index);
-        ADD_FAILURE() << "no exception";
-    } catch (CmdLineParseException& e) {
-        EXPECT_EQ(e.error(), "Value '-1' does not meet constraint: a number of at least 0");
-        EXPECT_EQ(e.argId(), "Argument: (--checked)");
-    }
+    const Raised raisedBy = raised<CmdLineParseException>([&] { offer(checked, neg, index); });
+    EXPECT_EQ(raisedBy.error, "Value '-1' does not meet constraint: a number of at least 0");
+    EXPECT_EQ(raisedBy.id, "Argument: (--checked)");
 }
 
 TEST(SwitchArg, ExactUseTogglesTheDefaultOnce) {
@@ -546,13 +523,9 @@ TEST(SwitchArg, ExactUseTogglesTheDefaultOnce) {
     EXPECT_TRUE(minimize.getValue());
     EXPECT_EQ(visitor.visits, 1);
     index = 1;
-    try {
-        offer(minimize, words, index);
-        ADD_FAILURE() << "no exception";
-    } catch (CmdLineParseException& e) {
-        EXPECT_EQ(e.error(), "Argument already set!");
-        EXPECT_EQ(e.argId(), "Argument: -m (--minimize)");
-    }
+    const Raised raisedBy = raised<CmdLineParseException>([&] { offer(minimize, words, index); });
+    EXPECT_EQ(raisedBy.error, "Argument already set!");
+    EXPECT_EQ(raisedBy.id, "Argument: -m (--minimize)");
     index = 2;
     EXPECT_TRUE(offer(onByDefault, words, index));
     EXPECT_FALSE(onByDefault.getValue());
@@ -579,13 +552,9 @@ TEST(SwitchArg, CombinationWordsSpendOneLetterPerSwitch) {
     SwitchArg m("m", "minimize", "d");
     std::vector<std::string> twice = {"-mm"};
     int index = 0;
-    try {
-        offer(m, twice, index);
-        ADD_FAILURE() << "no exception";
-    } catch (CmdLineParseException& e) {
-        EXPECT_EQ(e.error(), "Argument already set!");
-        EXPECT_EQ(e.argId(), "Argument: -m (--minimize)");
-    }
+    const Raised raisedBy = raised<CmdLineParseException>([&] { offer(m, twice, index); });
+    EXPECT_EQ(raisedBy.error, "Argument already set!");
+    EXPECT_EQ(raisedBy.id, "Argument: -m (--minimize)");
 }
 
 TEST(SwitchArg, CombinationMatchingDeclines) {
