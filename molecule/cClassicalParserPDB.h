@@ -1,0 +1,99 @@
+// PDB and PQR structure reader: one buffered read, a counting pass, first model into atoms, later ones into frames.
+#pragma once
+
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cPDBAtom.h"
+#include "cPDBSegment.h"
+#include "cPeriodicTable.h"
+#include "cVector3.h"
+
+class cTrajectory;
+
+// Missing-residue bookkeeping of one chain identifier (REMARK 465 entries and the observed residue range).
+struct cSequence {
+    int firstResSeq = 1;
+    int lastResSeq = 0;
+    int offset = 0;  // 1 - firstResSeq
+    bool firstObserved = false;
+    bool lastObserved = false;
+    std::list<int> missingResidues;  // in file order
+};
+
+class cClassicalParserPDB {
+public:
+    // Record codes of buffered lines.
+    enum eRecord {
+        recordRemark = 1,
+        recordAtom = 2,
+        recordHetatm = 3,
+        recordOther = 5,
+        recordEnd = 6,
+        recordShort = 7,  // fewer than 6 bytes left in the buffer
+        recordTer = 10,
+        recordMissingResidue = 13,
+        recordEndmdl = 14
+    };
+
+    cClassicalParserPDB();
+
+    // Buffers the whole file and counts the chains and atoms of its first model. A path that is not a readable
+    // regular file ends the process with status 1 after a message on standard output. `extra` has no effect.
+    void readFile(std::string const& fileName, int& nChains, int& nAtoms, int segmentMode, int extra = 0);
+    // Fills the caller's arrays (at least the counts readFile returned) from the first model.
+    void parseFields(cPDBSegment* chains, cPDBAtom* atoms, bool aminoNucleicOnly, char skipChain = ' ');
+    // Reads the model starting at `position` into the trajectory's last frame; a model whose kept-atom count
+    // differs from the trajectory's atom count is removed again. Returns whether another model follows, with
+    // `position` at its first atom line. `text` is not read.
+    bool parseFields(char const* text, cTrajectory& trajectory, long& position, bool aminoNucleicOnly);
+
+    // Record code of the line starting at `position`; this form prints "Missing Residues:" at the REMARK 465
+    // header.
+    int readPDBLine(char const* text, long position, long textLength);
+    // Record code, and for atom lines the residue number and chain; for ATOM lines also the residue name
+    // (4 bytes) and the trimmed atom name (5 bytes).
+    int readPDBLine(char const* text, long position, long textLength, int& resSeq, char& chain, char* resName,
+                    char* name);
+    // Fields of one atom line of the given length (columns at or past it read as blanks); returns 1.
+    int readPDBRecordFields(char const* line, cPDBAtom* atom, long lineLength);
+    // Appends a REMARK 465 entry's residue number to its chain's missing-residue list.
+    void readMissResRecordFields(char const* line, long lineLength);
+    // The three coordinate columns of an atom line, rounded to single precision; returns 1.
+    int readPDBCoords(char const* line, cVector3& point, long lineLength) const;
+    // Trim blanks from both ends of the first n characters in place; return the remaining length.
+    static int deleteSpacesInAString(char* text, int n);
+    static int deleteSpacesInAString2(char* text, int n);
+
+    int nAtoms = 0;
+    int nSegments = 0;
+    int nWaters = 0;
+    bool hasMoreModels = false;
+    long position = 0;
+    int fileType = 3;  // 0 pdb, 1 pqr, 3 anything else
+    bool missingResidueHeader = false;
+    cPeriodicTable periodicTable;
+    long length = 0;
+    std::vector<char> buffer;  // the whole file and one NUL
+    int segmentMode = 0;       // 0: chain change or TER, 1: TER, 2: one chain per model
+    std::map<unsigned int, cSequence> sequences;
+
+private:
+    // One filter pass's state: the alternate location of the last kept heavy atom.
+    struct sFilterState {
+        char keptAltLoc = ' ';
+    };
+    // Parses an atom line into `atom` with its residue type, record kind, radius and mass.
+    void readAtom(char const* line, long lineLength, int code, cPDBAtom& atom);
+    // Record code without any output.
+    int classify(char const* text, long position, long textLength);
+    // The system's atom filter; counts dropped non-hydrogen water atoms in nWaters.
+    bool keepAtom(cPDBAtom const& atom, bool aminoNucleicOnly, sFilterState& state);
+    long lineEnd(long start) const;
+    long nextLine(long start) const;
+
+    int countedChains = 0;  // counts of the last readFile: the caller's array sizes
+    int countedAtoms = 0;
+};

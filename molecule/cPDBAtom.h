@@ -1,0 +1,128 @@
+// One atom record as read from a PDB or PQR file, with the residue-type and one-letter tables.
+#pragma once
+
+#include <cstdio>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cVector3.h"
+
+namespace PDBResType {
+// Residue types; 1 to 22 are the amino acids (standard ones, MSE and ACE).
+enum eResType {
+    UNKNOWN = 0,
+    ALA = 1,
+    ARG = 2,
+    ASN = 3,
+    ASP = 4,
+    CYS = 5,
+    GLU = 6,
+    GLN = 7,
+    GLY = 8,
+    HIS = 9,
+    ILE = 10,
+    LEU = 11,
+    LYS = 12,
+    MET = 13,
+    PHE = 14,
+    PRO = 15,
+    SER = 16,
+    THR = 17,
+    TRP = 18,
+    TYR = 19,
+    VAL = 20,
+    MSE = 21,
+    ACE = 22,
+    WATER = 24,
+    NUCLEIC = 25,
+    ION = 26
+};
+}  // namespace PDBResType
+
+class cPDBAtom {
+public:
+    // Squared-distance limit and cell edge of the covalent-bond search.
+    static const double MAX_BOND_LENGTH;
+    static const double MIN_DISTANCE_BETWEEN_ATOMS;
+
+    cVector3 position;
+    float mass;
+    int atomType;
+    int hetero;  // 0 for an ATOM record, 1 for HETATM
+    int index;   // position in the owning molecule's atom vector (renumbered by the driver)
+    int serial;
+    char name[5];     // trimmed, at most 4 characters
+    char resName[4];  // exactly as read, blanks kept
+    PDBResType::eResType resType;
+    char chainID[2];
+    char segID[5];
+    int resSeq;
+    char iCode[2];
+    char altLoc[2];
+    char element[3];
+    float occupancy;
+    float tempFactor;
+    float radius;
+    int segment;  // index of the atom's chain in its molecule
+    float charge;
+    float pqrRadius;
+
+    // A pair of items found within the cutoff by the cell grid: first is the binned item, second the query
+    // (null, with d2 = 0, in a disconnected-atom record).
+    template <class T>
+    struct cList {
+        T* first;
+        T* second;
+        double d2;
+    };
+    // The growable pair list the cell grid fills; owned by the caller.
+    template <class T>
+    using cNeighbourList = std::vector<cList<T>>;
+
+    // Members are left unset: every reader or writer sets what it uses.
+    cPDBAtom() {}
+    explicit cPDBAtom(cPDBAtom const* other) : cPDBAtom(*other) {}
+    cPDBAtom(cPDBAtom const&) = default;
+    cPDBAtom& operator=(cPDBAtom const&) = default;
+
+    virtual cPDBAtom* derived() { return this; }
+
+    bool isCA() const;
+    bool isBackbone() const;
+    bool isSidechain() const { return !isBackbone(); }
+    bool isHydrogen() const { return element[0] == 'H'; }
+    bool isWater() const;
+    bool isWaterOxygen() const { return isWater() && element[0] == 'O'; }
+    bool isAMINO() const { return resType >= PDBResType::ALA && resType <= PDBResType::ACE; }
+    bool isNucleic() const { return resType == PDBResType::NUCLEIC; }
+
+    // One-letter code of resName as stored, 'x' when it has none.
+    char getResCode() const;
+    // Residue type of a name with surrounding white space removed; UNKNOWN when absent.
+    static PDBResType::eResType findResType(char const* name);
+
+    static void initMaps();
+    static void initResCodes();
+
+    // Fixed-column PDB atom line with its newline; returns the number of characters written, negative on
+    // an output error.
+    int toFile(FILE* file) const;
+    // The same line as text, without a line end, in the listing form (always "ATOM  ").
+    std::string listingLine() const;
+
+    // Covalent-bond rule: the squared bond-length limit when a and b are bonded, 0 otherwise.
+    static double checkForCovalentBond(cPDBAtom const& a, cPDBAtom const& b, double d2);
+
+    static std::map<std::string, PDBResType::eResType> mResType;
+    static std::map<std::string, char> resCode;
+    // Tables of the atom typing.
+    static std::map<std::string, int> mResName;
+    static std::map<std::string, int> mName;
+    static std::map<std::string, int> mNameTerm;
+};
+
+// Listing form of the atom line, no line end.
+std::ostream& operator<<(std::ostream& out, cPDBAtom const* atom);
+int writeLinePDB(FILE* file, cPDBAtom* atom);

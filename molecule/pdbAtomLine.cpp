@@ -1,0 +1,46 @@
+// Fixed-column PDB atom lines of an atom record, formatted into growing strings (wide numbers widen the line).
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "cPDBAtom.h"
+#include "stringFormat.h"
+
+namespace {
+
+// A name of four characters fills columns 13-16; a shorter one starts in column 14.
+bool fullWidthName(cPDBAtom const& atom) {
+    return std::strlen(atom.name) == 4;
+}
+
+}  // namespace
+
+int cPDBAtom::toFile(FILE* file) const {
+    char const* record = hetero == 1 ? "HETATM" : "ATOM  ";
+    char const* format = fullWidthName(*this) ? "%s%5d %-4s%c%3s %c%4d%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n"
+                                              : "%s%5d  %-3s%c%3s %c%4d%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n";
+    std::string line;
+    appendFormat(line, format, record, serial, name, altLoc[0], resName, chainID[0], resSeq, iCode[0], position.x,
+                 position.y, position.z, occupancy, tempFactor);
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return -1;
+    return static_cast<int>(line.size());
+}
+
+std::string cPDBAtom::listingLine() const {
+    // Alternate location and insertion code go in as one-character strings, so a NUL writes nothing.
+    char const* format = fullWidthName(*this) ? "ATOM  %5d %-4s%.1s%3s %c%4d%.1s   %8.3f%8.3f%8.3f%6.2f%6.2f"
+                                              : "ATOM  %5d  %-3s%.1s%3s %c%4d%.1s   %8.3f%8.3f%8.3f%6.2f%6.2f";
+    const char chain = chainID[0] == '\0' ? ' ' : chainID[0];
+    std::string line;
+    appendFormat(line, format, serial, name, altLoc, resName, chain, resSeq, iCode, position.x, position.y, position.z,
+                 occupancy, tempFactor);
+    return line;
+}
+
+std::ostream& operator<<(std::ostream& out, cPDBAtom const* atom) {
+    return out << atom->listingLine();
+}
+
+int writeLinePDB(FILE* file, cPDBAtom* atom) {
+    return atom->toFile(file);
+}

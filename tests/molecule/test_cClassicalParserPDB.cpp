@@ -1,0 +1,692 @@
+// Tests of the PDB and PQR reader: columns, filters, chains, residue map, later models and bad input.
+#include "cClassicalParserPDB.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cTrajectory.h"
+#include "outputCapture.h"
+
+namespace {
+
+std::string fixture(std::string const& name) {
+    return std::string(VELK_TEST_DATA) + "/" + name;
+}
+
+// The shared structure collection next to the repository (a path that does not exist when it is absent).
+std::string sharedData(std::string const& name) {
+    return std::string(VELK_SHARED_DATA) + "/" + name;
+}
+
+bool exists(std::string const& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}
+
+std::string readText(std::string const& path) {
+    std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
+    std::fclose(f);
+    return text;
+}
+
+// Writes text into a file of the given name in a per-process temporary directory; returns its path.
+std::string writeTemp(std::string const& name, std::string const& text) {
+    static const std::string dir = [] {
+        std::string pattern = ::testing::TempDir() + "velk_reader_XXXXXX";
+        if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
+        return pattern;
+    }();
+    const std::string path = dir + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+// A PDB atom line built column by column; `name` is the 4-column field as it stands in the file.
+std::string atomLine(char const* record, int serial, char const* name, char altLoc, char const* resName, char chain,
+                     int resSeq, double x, double y, double z, char const* element = "") {
+    char line[128];
+    std::snprintf(line, sizeof(line), "%-6s%5d %-4s%c%-3s %c%4d    %8.3f%8.3f%8.3f%6.2f%6.2f          %2s\n", record,
+                  serial, name, altLoc, resName, chain, resSeq, x, y, z, 1.0, 0.0, element);
+    return line;
+}
+
+struct sRead {
+    std::unique_ptr<cClassicalParserPDB> reader{new cClassicalParserPDB};
+    int countedChains = 0;
+    int countedAtoms = 0;
+    std::vector<cPDBSegment> chains;
+    std::vector<cPDBAtom> atoms;
+};
+
+// The calling order of the driver: count, size the arrays, read the first model, truncate the atoms.
+sRead readStructure(std::string const& path, int segmentMode = 1, bool aminoNucleicOnly = true) {
+    sRead r;
+    r.reader->readFile(path, r.countedChains, r.countedAtoms, segmentMode, 0);
+    r.chains.resize(static_cast<std::size_t>(r.countedChains));
+    r.atoms.resize(static_cast<std::size_t>(r.countedAtoms));
+    r.reader->parseFields(r.chains.data(), r.atoms.data(), aminoNucleicOnly, ' ');
+    r.atoms.resize(static_cast<std::size_t>(r.reader->nAtoms));
+    return r;
+}
+
+// The molecule's sequence: residue codes of all chains in chain and key order.
+std::string sequenceOf(std::vector<cPDBSegment> const& chains) {
+    std::string s;
+    for (cPDBSegment const& chain : chains)
+        for (auto const& entry : chain.residues) s += entry.second;
+    return s;
+}
+
+std::vector<int> residueKeys(std::vector<cPDBSegment> const& chains) {
+    std::vector<int> keys;
+    for (cPDBSegment const& chain : chains)
+        for (auto const& entry : chain.residues) keys.push_back(entry.first);
+    return keys;
+}
+
+double f32(double v) {
+    return static_cast<double>(static_cast<float>(v));
+}
+
+// Reads all further models of a reader into a trajectory of `nAtoms` atoms, one new frame per call.
+int readLaterModels(cClassicalParserPDB& reader, cTrajectory& trajectory, bool aminoNucleicOnly,
+                    std::vector<int>* counts = nullptr) {
+    int calls = 0;
+    bool more = reader.hasMoreModels;
+    while (more) {
+        trajectory.frames.emplace_back(static_cast<std::size_t>(trajectory.nAtoms), cVector3(0.0));
+        more = reader.parseFields(nullptr, trajectory, reader.position, aminoNucleicOnly);
+        if (counts) counts->push_back(reader.nAtoms);
+        ++calls;
+    }
+    return calls;
+}
+
+}  // namespace
+
+TEST(PdbReader, FileTypeComesFromTheLastExtensionIgnoringCase) {
+    const std::string line = atomLine("ATOM", 1, " CA ", ' ', "ALA", 'A', 1, 1.0, 2.0, 3.0) + "END\n";
+    const struct {
+        char const* name;
+        int type;
+    } cases[] = {{"model.pdb", 0},    {"model.PDB", 0}, {"model.pqr", 1}, {"model.PqR", 1},
+                 {"model.pqr.gz", 3}, {"model.ent", 3}, {"model", 3}};
+    for (auto const& c : cases) {
+        sRead r = readStructure(writeTemp(c.name, line));
+        EXPECT_EQ(r.reader->fileType, c.type) << c.name;
+        EXPECT_EQ(r.reader->nAtoms, 1) << c.name;
+    }
+}
+
+TEST(PdbReader, ClassifiesRecordsByTheirFirstCharacters) {
+    cClassicalParserPDB reader;
+    const struct {
+        char const* text;
+        int code;
+    } cases[] = {
+        {"ATOM      1  N   MET A   1\n", 2},
+        {"HETATM    1  O   HOH A   1\n", 3},
+        {"TER     603      GLY\n", 10},
+        {"TER\nATOM  \n", 10},
+        {"ENDMDL\n", 14},
+        {"END   \n", 6},
+        {"END\nATOM  \n", 6},
+        {"MODEL        2\n", 5},
+        {"ATOMIC\n", 5},
+        {"ATOM\nHETATM\n", 5},
+        {"REMARK   2 RESOLUTION.\n", 1},
+        {"REMARK 465   MISSING\n", 1},
+        {"ATOM ", 7},
+        {"", 7},
+        {"\n\n\n\n\n\n\n", 5},
+    };
+    for (auto const& c : cases) {
+        const long n = static_cast<long>(std::strlen(c.text));
+        EXPECT_EQ(reader.readPDBLine(c.text, 0, n), c.code) << c.text;
+    }
+    // Entries count as missing residues only after the header line.
+    const char header[] = "REMARK 465   M RES C SSSEQI\nREMARK 465     MET A     1\n";
+    const long n = static_cast<long>(std::strlen(header));
+    const std::string printed = captureStdout([&] { EXPECT_EQ(reader.readPDBLine(header, 0, n), 1); });
+    EXPECT_EQ(printed, "Missing Residues:\n");
+    EXPECT_TRUE(reader.missingResidueHeader);
+    EXPECT_EQ(reader.readPDBLine(header, 28, n), 13);
+
+    // The delivering form reports the residue number and chain, and for ATOM lines residue and atom name.
+    const std::string atom = atomLine("ATOM", 7, " CB ", ' ', "SER", 'Q', -12, 0, 0, 0);
+    int resSeq = 0;
+    char chain = 0, resName[4] = "", name[5] = "";
+    EXPECT_EQ(reader.readPDBLine(atom.c_str(), 0, static_cast<long>(atom.size()), resSeq, chain, resName, name), 2);
+    EXPECT_EQ(resSeq, -12);
+    EXPECT_EQ(chain, 'Q');
+    EXPECT_STREQ(resName, "SER");
+    EXPECT_STREQ(name, "CB");
+}
+
+TEST(PdbReader, ReadsEveryColumnOfAnAtomLine) {
+    // Atom 2 of 1ejg.pdb with alternate location B, and a line carrying a segment identifier and insertion code.
+    const std::string pdb =
+        "ATOM      2  N  BTHR A   1      17.553  14.234   4.214  0.50  5.51           N  \n"
+        "HETATM12345 HG21 ILE B  27A     -1.500 -22.250 100.125  0.25 99.99      SEGXFE\n";
+    sRead r = readStructure(writeTemp("columns.pdb", pdb), 1, false);
+    ASSERT_EQ(r.atoms.size(), 2u);  // both kept: the B atom is the first alternate location met
+
+    cPDBAtom const& a = r.atoms[0];
+    EXPECT_EQ(a.serial, 2);
+    EXPECT_STREQ(a.name, "N");
+    EXPECT_STREQ(a.altLoc, "B");
+    EXPECT_STREQ(a.resName, "THR");
+    EXPECT_EQ(a.resType, PDBResType::THR);
+    EXPECT_STREQ(a.chainID, "A");
+    EXPECT_EQ(a.resSeq, 1);
+    EXPECT_STREQ(a.iCode, " ");
+    EXPECT_EQ(a.position.x, f32(17.553));
+    EXPECT_EQ(a.position.y, f32(14.234));
+    EXPECT_EQ(a.position.z, f32(4.214));
+    EXPECT_FLOAT_EQ(a.occupancy, 0.5f);
+    EXPECT_FLOAT_EQ(a.tempFactor, 5.51f);
+    EXPECT_STREQ(a.segID, "");
+    EXPECT_STREQ(a.element, "N");
+    EXPECT_FLOAT_EQ(a.mass, 14.0067f);
+    EXPECT_FLOAT_EQ(a.radius, 1.55f);
+    EXPECT_EQ(a.hetero, 0);
+    EXPECT_EQ(a.index, 0);
+    EXPECT_EQ(a.segment, 0);
+    EXPECT_EQ(a.charge, 0.0f);
+    EXPECT_EQ(a.pqrRadius, 0.0f);
+
+    cPDBAtom const& b = r.atoms[1];
+    EXPECT_EQ(b.serial, 12345);
+    EXPECT_STREQ(b.name, "HG21");
+    EXPECT_STREQ(b.chainID, "B");
+    EXPECT_EQ(b.resSeq, 27);
+    EXPECT_STREQ(b.iCode, "A");
+    EXPECT_EQ(b.position.x, f32(-1.5));
+    EXPECT_EQ(b.position.y, f32(-22.25));
+    EXPECT_EQ(b.position.z, f32(100.125));
+    EXPECT_FLOAT_EQ(b.tempFactor, 99.99f);
+    EXPECT_STREQ(b.segID, "SEGX");
+    EXPECT_STREQ(b.element, "Fe");
+    EXPECT_FLOAT_EQ(b.mass, 55.845f);
+    EXPECT_EQ(b.hetero, 1);
+    EXPECT_EQ(b.index, 1);
+}
+
+TEST(PdbReader, ElementFromTheElementColumnsOrTheAtomName) {
+    // Element columns 77-78 as written, atom-name field, expected element, radius and mass.
+    const struct {
+        char const* columns;
+        char const* name;
+        char const* element;
+        float radius;
+        float mass;
+    } cases[] = {
+        {" C", " CA ", "C", 1.7f, 12.0107f},    {"FE", "FE  ", "Fe", 2.f, 55.845f},
+        {"fe", "FE  ", "Fe", 2.f, 55.845f},     {"H ", " H  ", "H", 1.2f, 1.00794f},
+        {" h", " H  ", "H", 1.2f, 1.00794f},    {"AS", "AS  ", "As", 1.85f, 74.9216f},
+        {"  ", "1HB ", "H", 1.2f, 1.00794f},    {"  ", " CA ", "C", 1.7f, 12.0107f},
+        {"  ", "FE  ", "F", 1.47f, 18.998404f}, {"1 ", " CL ", "C", 1.7f, 12.0107f},
+        {" D", " D  ", "D", 1.f, 1.f},          {" X", " X  ", "X", 1.f, 1.f},
+        {"  ", "123 ", "", 1.f, 1.f},
+    };
+    for (auto const& c : cases) {
+        const std::string line = atomLine("HETATM", 1, c.name, ' ', "LIG", 'A', 1, 0, 0, 0, c.columns);
+        sRead r = readStructure(writeTemp("element.pdb", line), 1, false);
+        ASSERT_EQ(r.atoms.size(), 1u) << c.columns << "|" << c.name;
+        EXPECT_STREQ(r.atoms[0].element, c.element) << c.columns << "|" << c.name;
+        EXPECT_FLOAT_EQ(r.atoms[0].radius, c.radius) << c.element;
+        EXPECT_FLOAT_EQ(r.atoms[0].mass, c.mass) << c.element;
+    }
+}
+
+TEST(PdbReader, ShortLinesLeaveTheMissingColumnsEmpty) {
+    const std::string full = atomLine("ATOM", 5, " CA ", ' ', "ALA", 'A', 3, 1.25, -2.5, 3.75, " C");
+    const std::string pdb = full.substr(0, 54) + "\n"    // ends after z
+                            + full.substr(0, 66) + "\n"  // ends after the temperature factor
+                            + full.substr(0, 44) + "\n"  // ends inside y, after "  -2.5"
+                            + full.substr(0, 27) + "\n"  // ends after the insertion code
+                            + full.substr(0, 14);        // last line, no newline, ends inside the name
+    sRead r = readStructure(writeTemp("short.pdb", pdb), 1, false);
+    ASSERT_EQ(r.atoms.size(), 5u);
+    EXPECT_EQ(r.atoms[0].occupancy, 0.0f);
+    EXPECT_EQ(r.atoms[0].tempFactor, 0.0f);
+    EXPECT_STREQ(r.atoms[0].segID, "");
+    EXPECT_EQ(r.atoms[0].position.z, f32(3.75));
+    EXPECT_FLOAT_EQ(r.atoms[1].occupancy, 1.0f);
+    EXPECT_STREQ(r.atoms[1].element, "C");  // from the name: no element columns
+    EXPECT_EQ(r.atoms[2].position.x, f32(1.25));
+    EXPECT_EQ(r.atoms[2].position.y, f32(-2.5));  // "  -2.5" of the cut field
+    EXPECT_EQ(r.atoms[2].position.z, 0.0);
+    EXPECT_EQ(r.atoms[3].resSeq, 3);
+    EXPECT_EQ(r.atoms[3].position.x, 0.0);
+    EXPECT_STREQ(r.atoms[4].name, "C");  // columns 12-13 only
+    EXPECT_STREQ(r.atoms[4].resName, "   ");
+    EXPECT_EQ(r.atoms[4].resSeq, 0);
+}
+
+TEST(PdbReader, NumbersThatAreNotFiniteReadAsZero) {
+    const std::string base = atomLine("ATOM", 1, " CA ", ' ', "ALA", 'A', 1, 0, 0, 0, " C");
+    const struct {
+        char const* field;  // 8 columns put into x, and 6 into the occupancy
+        double value;
+    } cases[] = {{"     nan", 0.0}, {"     inf", 0.0}, {"    -INF", 0.0},  {"   1e400", 0.0},   {"   1e+39", 0.0},
+                 {"     abc", 0.0}, {"        ", 0.0}, {"  12.5xy", 12.5}, {"  -0.125", -0.125}};
+    for (auto const& c : cases) {
+        std::string line = base;
+        line.replace(30, 8, c.field);
+        line.replace(54, 6, std::string(c.field).substr(2));
+        sRead r = readStructure(writeTemp("numbers.pdb", line), 1, false);
+        ASSERT_EQ(r.atoms.size(), 1u);
+        EXPECT_EQ(r.atoms[0].position.x, c.value) << c.field;
+        EXPECT_TRUE(std::isfinite(r.atoms[0].occupancy)) << c.field;
+        EXPECT_EQ(r.atoms[0].occupancy, static_cast<float>(c.value)) << c.field;
+    }
+}
+
+TEST(PdbReader, TinyAndEmptyFilesGiveNoAtoms) {
+    for (std::string text : {"", "A", "ATOM ", "END", "\n\n", "REMARK"}) {
+        sRead r = readStructure(writeTemp("tiny.pdb", text));
+        EXPECT_EQ(r.countedAtoms, 0) << text;
+        EXPECT_EQ(r.countedChains, 0) << text;
+        EXPECT_EQ(r.reader->nAtoms, 0) << text;
+        EXPECT_EQ(r.reader->nSegments, 0) << text;
+        EXPECT_FALSE(r.reader->hasMoreModels) << text;
+    }
+}
+
+TEST(PdbReader, PathsThatAreNotReadableFilesEndTheRunWithStatusOne) {
+    const std::string directory = ::testing::TempDir();
+    const std::string fifo = writeTemp("placeholder", "") + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string out = writeTemp("death_stdout.txt", "");
+    for (std::string const& path : {std::string("/nonexistent/dir/none.pdb"), directory, fifo}) {
+        EXPECT_EXIT(
+            {
+                FILE* redirected = std::freopen(out.c_str(), "w", stdout);
+                if (!redirected) std::_Exit(99);
+                cClassicalParserPDB reader;
+                int nChains = 0;
+                int nAtoms = 0;
+                reader.readFile(path, nChains, nAtoms, 1, 0);
+            },
+            ::testing::ExitedWithCode(1), "")
+            << path;
+        EXPECT_EQ(readText(out), "Error: could not open pdb file " + path + "\n");
+    }
+    unlink(fifo.c_str());
+}
+
+TEST(PdbReader, SegmentModesDelimitChains) {
+    const std::string pdb = atomLine("ATOM", 1, " CA ", ' ', "ALA", 'A', 1, 0, 0, 0) +
+                            atomLine("ATOM", 2, " CA ", ' ', "GLY", 'A', 2, 0, 0, 0) +
+                            atomLine("ATOM", 3, " CA ", ' ', "SER", 'B', 7, 0, 0, 0) + "TER\n" +
+                            atomLine("ATOM", 4, " CA ", ' ', "LYS", 'B', 9, 0, 0, 0) + "END\n";
+    const std::string path = writeTemp("modes.pdb", pdb);
+    // Mode 1: chains end at TER only; mode 0: also at a change of chain identifier; mode 2: one chain.
+    const struct {
+        int mode;
+        std::vector<std::vector<int>> chains;  // firstAtom, nAtoms, firstResSeq, lastResSeq
+    } cases[] = {
+        {1, {{0, 3, 1, 7}, {3, 1, 9, 9}}}, {0, {{0, 2, 1, 2}, {2, 1, 7, 7}, {3, 1, 9, 9}}}, {2, {{0, 4, 1, 9}}}};
+    for (auto const& c : cases) {
+        sRead r = readStructure(path, c.mode);
+        ASSERT_EQ(r.countedChains, static_cast<int>(c.chains.size())) << "mode " << c.mode;
+        ASSERT_EQ(r.reader->nSegments, r.countedChains) << "mode " << c.mode;
+        for (std::size_t i = 0; i < c.chains.size(); ++i) {
+            cPDBSegment const& s = r.chains[i];
+            EXPECT_EQ((std::vector<int>{s.firstAtom, s.nAtoms, s.firstResSeq, s.lastResSeq}), c.chains[i])
+                << "mode " << c.mode << " chain " << i;
+        }
+        for (cPDBAtom const& a : r.atoms) EXPECT_LT(a.segment, r.reader->nSegments);
+    }
+}
+
+TEST(PdbReader, WatersAfterTerMakeAnEmptySecondChain) {
+    // 1ubi.pdb: the last residue, TER, three waters, END.
+    sRead r = readStructure(fixture("reader_water_ter.pdb"));
+    ASSERT_EQ(r.countedChains, 2);
+    EXPECT_EQ(r.countedAtoms, 8);
+    EXPECT_EQ(r.reader->nAtoms, 5);
+    EXPECT_EQ(r.reader->nWaters, 3);
+    EXPECT_EQ(r.chains[0].firstAtom, 0);
+    EXPECT_EQ(r.chains[0].nAtoms, 5);
+    EXPECT_EQ(r.chains[0].firstResSeq, 76);
+    EXPECT_EQ(r.chains[0].lastResSeq, 76);
+    EXPECT_EQ(r.chains[1].firstAtom, 5);
+    EXPECT_EQ(r.chains[1].nAtoms, 0);
+    EXPECT_EQ(r.chains[1].firstResSeq, 77);
+    EXPECT_EQ(r.chains[1].lastResSeq, 79);
+    EXPECT_TRUE(r.chains[1].residues.empty());
+    EXPECT_EQ(sequenceOf(r.chains), "G");
+    // Lines of 70 characters: temperature factor read, no segment identifier, element from the name.
+    EXPECT_FLOAT_EQ(r.atoms[4].tempFactor, 40.0f);
+    EXPECT_STREQ(r.atoms[4].name, "OXT");
+    EXPECT_STREQ(r.atoms[4].element, "O");
+}
+
+TEST(PdbReader, KeepsTheFirstAlternateLocationAndAllHydrogens) {
+    // 1ejg.pdb residues 1 (A/B) and 22 (PRO A, SER B and C). Kept, counted by hand: residue 1 seven heavy
+    // atoms (blank or A) and 18 hydrogens; residue 22 N, six PRO A atoms and nine hydrogens of all three forms.
+    sRead r = readStructure(fixture("reader_altloc.pdb"));
+    EXPECT_EQ(r.countedAtoms, 56);
+    ASSERT_EQ(r.reader->nAtoms, 41);
+    int hydrogens = 0;
+    std::set<std::string> heavyKept;
+    for (cPDBAtom const& a : r.atoms) {
+        if (a.isHydrogen()) {
+            ++hydrogens;
+        } else {
+            EXPECT_NE(a.altLoc[0], 'B') << a.serial;
+            EXPECT_NE(a.altLoc[0], 'C') << a.serial;
+            heavyKept.insert(std::to_string(a.resSeq) + a.name);
+        }
+    }
+    EXPECT_EQ(hydrogens, 27);
+    EXPECT_EQ(heavyKept.size(), 14u);  // no heavy atom twice
+    EXPECT_EQ(sequenceOf(r.chains), "TP");
+
+    // Hand-made orders: B before A keeps both; numbered locations are all kept; C after A is dropped.
+    const struct {
+        std::vector<char> altLocs;
+        int kept;
+    } cases[] = {{{'B', 'A'}, 2}, {{'1', '2', '3'}, 3}, {{'A', 'C'}, 1}, {{'A', ' ', 'B'}, 3}, {{'A', 'B', ' '}, 2}};
+    for (auto const& c : cases) {
+        std::string pdb;
+        int serial = 0;
+        for (char alt : c.altLocs) pdb += atomLine("ATOM", ++serial, " CB ", alt, "SER", 'A', 1, 0, 0, 0, " C");
+        sRead hand = readStructure(writeTemp("alt.pdb", pdb));
+        EXPECT_EQ(hand.reader->nAtoms, c.kept) << std::string(c.altLocs.begin(), c.altLocs.end());
+    }
+}
+
+TEST(PdbReader, AminoNucleicOnlyDropsLigandHeavyAtomsButKeepsTheirHydrogens) {
+    // 1a1p.pdb residue 13 (THR) and the NH2 cap (HETATM, one N, two H).
+    sRead only = readStructure(fixture("reader_ligand_hydrogens.pdb"), 1, true);
+    sRead all = readStructure(fixture("reader_ligand_hydrogens.pdb"), 1, false);
+    EXPECT_EQ(only.reader->nAtoms, 16);
+    EXPECT_EQ(all.reader->nAtoms, 17);
+    EXPECT_STREQ(only.atoms[14].name, "1HN");
+    EXPECT_EQ(only.atoms[14].hetero, 1);
+    EXPECT_STREQ(all.atoms[14].name, "N");
+    EXPECT_EQ(all.atoms[14].resType, PDBResType::UNKNOWN);
+    EXPECT_EQ(sequenceOf(only.chains), "T");
+}
+
+TEST(PdbReader, EveryResidueWithACAlphaGetsOneCodeEvenWhenItsHydrogensComeFirst) {
+    // 1a1p.pdb residues 1-3 (ILE, CYS, VAL) with the hydrogen lines of CYS 2 moved before its heavy atoms.
+    sRead r = readStructure(fixture("reader_hydrogens_first.pdb"));
+    ASSERT_EQ(r.chains.size(), 1u);
+    EXPECT_EQ(sequenceOf(r.chains), "ICV");
+    EXPECT_EQ(residueKeys(r.chains), (std::vector<int>{1, 2, 3}));
+
+    // Residues are counted over all chains; keys run on across chains; a residue without a C-alpha takes a key
+    // but gives no code; an unknown residue name gives 'x'.
+    std::string inserted = atomLine("ATOM", 7, " CA ", ' ', "MSE", 'B', 2, 0, 0, 0);
+    inserted[26] = 'A';  // insertion code
+    const std::string pdb = atomLine("ATOM", 1, " CA ", ' ', "ALA", 'A', 1, 0, 0, 0) +
+                            atomLine("ATOM", 2, " CA ", ' ', "ALA", 'A', 1, 0, 0, 0) +    // same residue
+                            atomLine("HETATM", 3, " O  ", ' ', "HOH", 'A', 2, 0, 0, 0) +  // dropped
+                            atomLine("ATOM", 4, " N  ", ' ', "GLY", 'A', 1, 0, 0, 0) +    // same key: same residue
+                            "TER\n" + atomLine("ATOM", 5, " CB ", ' ', "SER", 'B', 1, 0, 0, 0) +
+                            atomLine("ATOM", 6, " CA ", ' ', "MSE", 'B', 2, 0, 0, 0) + inserted + "END\n";
+    sRead two = readStructure(writeTemp("residues.pdb", pdb));
+    ASSERT_EQ(two.chains.size(), 2u);
+    EXPECT_EQ(residueKeys({two.chains[0]}), (std::vector<int>{1}));
+    EXPECT_EQ(residueKeys({two.chains[1]}), (std::vector<int>{3, 4}));
+    EXPECT_EQ(sequenceOf(two.chains), "Axx");
+}
+
+TEST(PdbReader, PqrColumnsGiveChargeAndRadius) {
+    // A PQR line with fixed columns, one as written by a converter with wider numbers (1ubi.pqr), and one whose
+    // fixed columns touch.
+    const std::string fixedColumns = "ATOM      1  N   MET A   1      27.343  24.294   2.683-0.300 1.850\n";
+    const std::string converter = "ATOM      2  CA  MET A   1      26.381  25.361   2.894  0.0221 1.9080\n";
+    const std::string touching = "ATOM      3  C   MET A   1      26.997  26.557   3.583-0.57110.125\n";
+    sRead r = readStructure(writeTemp("charges.pqr", fixedColumns + converter + touching));
+    ASSERT_EQ(r.atoms.size(), 3u);
+    EXPECT_FLOAT_EQ(r.atoms[0].charge, -0.3f);
+    EXPECT_FLOAT_EQ(r.atoms[0].pqrRadius, 1.85f);
+    EXPECT_FLOAT_EQ(r.atoms[1].charge, 0.0221f);
+    EXPECT_FLOAT_EQ(r.atoms[1].pqrRadius, 1.908f);
+    EXPECT_FLOAT_EQ(r.atoms[2].charge, -0.571f);
+    EXPECT_FLOAT_EQ(r.atoms[2].pqrRadius, 10.125f);
+    for (cPDBAtom const& a : r.atoms) {
+        EXPECT_EQ(a.occupancy, 0.0f);
+        EXPECT_EQ(a.tempFactor, 0.0f);
+    }
+    // The same lines in a PDB file are occupancy and temperature factor by column.
+    sRead asPdb = readStructure(writeTemp("charges.pdb", fixedColumns));
+    EXPECT_FLOAT_EQ(asPdb.atoms[0].occupancy, -0.3f);
+    EXPECT_FLOAT_EQ(asPdb.atoms[0].tempFactor, 1.85f);
+    EXPECT_EQ(asPdb.atoms[0].charge, 0.0f);
+}
+
+TEST(PdbReader, MissingResidueEntriesAreListedPerChain) {
+    const std::string pdb =
+        "REMARK 465 MISSING RESIDUES\n"
+        "REMARK 465   M RES C SSSEQI\n"
+        "REMARK 465     MET A    -1\n"
+        "REMARK 465     GLY A     0\n"
+        "REMARK 465     SER B    40\n" +
+        atomLine("ATOM", 1, " CA ", ' ', "ALA", 'A', 1, 0, 0, 0) + "TER\n" +
+        atomLine("ATOM", 2, " CA ", ' ', "ALA", 'B', 38, 0, 0, 0) + "END\n";
+    std::string printed;
+    sRead r;
+    printed = captureStdout([&] { r = readStructure(writeTemp("missing.pdb", pdb)); });
+    EXPECT_EQ(printed, "");  // only later models report the header
+    ASSERT_EQ(r.reader->sequences.count('A'), 1u);
+    ASSERT_EQ(r.reader->sequences.count('B'), 1u);
+    cSequence const& a = r.reader->sequences.at('A');
+    EXPECT_EQ(std::vector<int>(a.missingResidues.begin(), a.missingResidues.end()), (std::vector<int>{-1, 0}));
+    EXPECT_EQ(a.firstResSeq, -1);
+    EXPECT_EQ(a.offset, 2);
+    EXPECT_FALSE(a.firstObserved);
+    EXPECT_TRUE(a.lastObserved);
+    cSequence const& b = r.reader->sequences.at('B');
+    EXPECT_EQ(std::vector<int>(b.missingResidues.begin(), b.missingResidues.end()), (std::vector<int>{40}));
+    EXPECT_EQ(b.lastResSeq, 40);
+    EXPECT_FALSE(b.lastObserved);
+    EXPECT_EQ(r.reader->nAtoms, 2);
+}
+
+TEST(PdbReader, LaterModelsUseTheFirstModelsFilterAndMismatchedModelsAreDropped) {
+    // 2k39_truncated.pdb residues 1-2 of models 1-3 (36 atoms with hydrogens); model 3 lacks its last hydrogen.
+    const std::string path = fixture("reader_models.pdb");
+    sRead r = readStructure(path);
+    ASSERT_EQ(r.reader->nAtoms, 36);
+    ASSERT_TRUE(r.reader->hasMoreModels);
+    const std::string text = readText(path);
+    const long model2 = static_cast<long>(text.find("ATOM", text.find("MODEL        2")));
+    EXPECT_EQ(r.reader->position, model2);
+
+    cTrajectory trajectory(nullptr);
+    trajectory.nAtoms = 36;
+    std::vector<int> counts;
+    EXPECT_EQ(readLaterModels(*r.reader, trajectory, true, &counts), 2);
+    EXPECT_EQ(counts, (std::vector<int>{36, 35}));
+    ASSERT_EQ(trajectory.frames.size(), 1u);  // model 3 is not a frame
+    ASSERT_EQ(trajectory.frames[0].size(), 36u);
+    // Model 2 as the file gives it: its first atom line and its last hydrogen, HE22 GLN.
+    auto const& frame = trajectory.frames[0];
+    const std::string model2Text = text.substr(static_cast<std::size_t>(model2));
+    double x, y, z;
+    ASSERT_EQ(std::sscanf(model2Text.c_str() + 30, "%8lf%8lf%8lf", &x, &y, &z), 3);
+    EXPECT_EQ(frame[0].x, f32(x));
+    EXPECT_EQ(frame[0].y, f32(y));
+    EXPECT_EQ(frame[0].z, f32(z));
+    const std::size_t he22 = model2Text.find("HE22 GLN");
+    ASSERT_NE(he22, std::string::npos);
+    ASSERT_EQ(std::sscanf(model2Text.c_str() + he22 - 12 + 30, "%8lf%8lf%8lf", &x, &y, &z), 3);
+    EXPECT_EQ(frame[35].x, f32(x));
+    EXPECT_EQ(frame[35].z, f32(z));
+    EXPECT_NE(frame[35], r.atoms[35].position);  // a different model, not a copy of the first
+}
+
+TEST(PdbReader, ModelLookAheadAndMissingResidueHeaderBetweenModels) {
+    const std::string atom1 = atomLine("ATOM", 1, " CA ", ' ', "ALA", 'A', 1, 1, 2, 3);
+    const std::string atom2 = atomLine("ATOM", 2, " CA ", ' ', "GLY", 'A', 2, 4, 5, 6);
+    // A trailing END after the last ENDMDL is no further model.
+    sRead one = readStructure(writeTemp("one.pdb", "MODEL 1\n" + atom1 + atom2 + "ENDMDL\nEND\n"));
+    EXPECT_FALSE(one.reader->hasMoreModels);
+
+    const std::string pdb = "MODEL 1\n" + atom1 + atom2 + "ENDMDL\nMODEL 2\n" + atom1 + atom2 +
+                            "ENDMDL\nREMARK 465   M RES C SSSEQI\nMODEL 3\n" + atom2 + atom1 + "ENDMDL\n";
+    sRead r = readStructure(writeTemp("three.pdb", pdb));
+    cTrajectory trajectory(nullptr);
+    trajectory.nAtoms = 2;
+    int calls = 0;
+    const std::string printed = captureStdout([&] { calls = readLaterModels(*r.reader, trajectory, true); });
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(printed, "Missing Residues:\n");
+    ASSERT_EQ(trajectory.frames.size(), 2u);
+    EXPECT_EQ(trajectory.frames[1][0], cVector3(4, 5, 6));  // the atoms as model 3 lists them
+    EXPECT_EQ(r.reader->position, static_cast<long>(pdb.size()));
+
+    // Without a last frame nothing is written and nothing removed.
+    cTrajectory empty(nullptr);
+    empty.nAtoms = 2;
+    long position = static_cast<long>(pdb.find("MODEL 2"));
+    bool more = false;
+    captureStdout([&] { more = r.reader->parseFields(nullptr, empty, position, true); });
+    EXPECT_TRUE(more);
+    EXPECT_TRUE(empty.frames.empty());
+    EXPECT_EQ(r.reader->nAtoms, 2);
+}
+
+TEST(PdbReader, ReadsEveryStructureOfTheSharedCollection) {
+    // Counts obtained with a short Python script over each file, written apart from the reader: ATOM/HETATM
+    // lines up to the first ENDMDL or END; water = residue name HOH, WAT, TIP or SOL (non-hydrogens counted);
+    // hydrogen = element columns starting with H (else the first letter of the atom name); lettered alternate
+    // locations after the first dropped; amino-acid and nucleic-acid residues only; chains closed at TER and at
+    // the end of the model; one code per residue (run of kept atoms with one residue number, chain and insertion
+    // code) holding a CA of an amino acid; later models counted with the same filter.
+    const struct {
+        char const* file;
+        int linesCounted;
+        int chains;
+        int kept;
+        int waters;
+        int hydrogens;
+        int hetero;
+        int sequenceLength;
+        int frames;
+    } cases[] = {
+        {"1a1p.pdb", 208, 1, 207, 0, 100, 2, 13, 0},
+        {"1ejg.pdb", 831, 1, 742, 0, 415, 0, 46, 0},
+        {"1ubi.pdb", 683, 2, 602, 81, 0, 0, 76, 0},
+        {"1ubi.pqr", 1474, 1, 1231, 81, 629, 0, 76, 0},
+        {"2k39_truncated.pdb", 167, 1, 167, 0, 89, 0, 10, 2},
+        {"3mht.pdb", 3211, 4, 3115, 70, 0, 0, 327, 0},
+        {"6zu5.pdb", 164965, 74, 164965, 0, 0, 0, 10308, 0},
+        {"adk_closed.pdb", 3341, 1, 3311, 0, 1685, 0, 211, 0},
+        {"adk_open.pdb", 3341, 1, 3311, 0, 1685, 0, 211, 0},
+        {"cobrotoxin.pdb", 19385, 1, 918, 9224, 438, 0, 62, 0},
+        {"nmr_neopetrosiamide.pdb", 392, 1, 383, 0, 182, 9, 27, 23},
+    };
+    if (!exists(sharedData("1ubi.pdb"))) GTEST_SKIP() << "shared structure collection not found";
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.file);
+        sRead r = readStructure(sharedData(c.file));
+        EXPECT_EQ(r.countedAtoms, c.linesCounted);
+        EXPECT_EQ(r.countedChains, c.chains);
+        EXPECT_EQ(r.reader->nSegments, c.chains);
+        EXPECT_EQ(r.reader->nAtoms, c.kept);
+        EXPECT_EQ(r.reader->nWaters, c.waters);
+        int hydrogens = 0, hetero = 0, inChains = 0;
+        for (cPDBAtom const& a : r.atoms) {
+            hydrogens += a.isHydrogen() ? 1 : 0;
+            hetero += a.hetero;
+            EXPECT_FALSE(a.isWater());
+            ASSERT_TRUE(std::isfinite(a.position.x) && std::isfinite(a.position.y) && std::isfinite(a.position.z));
+        }
+        for (cPDBSegment const& s : r.chains) {
+            EXPECT_EQ(s.firstAtom, inChains);
+            inChains += s.nAtoms;
+        }
+        EXPECT_EQ(inChains, c.kept);
+        EXPECT_EQ(hydrogens, c.hydrogens);
+        EXPECT_EQ(hetero, c.hetero);
+        EXPECT_EQ(static_cast<int>(sequenceOf(r.chains).size()), c.sequenceLength);
+        const std::vector<int> keys = residueKeys(r.chains);
+        for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_LT(keys[i - 1], keys[i]);
+        EXPECT_EQ(r.reader->hasMoreModels, c.frames > 0);
+
+        cTrajectory trajectory(nullptr);
+        trajectory.nAtoms = r.reader->nAtoms;
+        readLaterModels(*r.reader, trajectory, true);
+        EXPECT_EQ(static_cast<int>(trajectory.frames.size()), c.frames);
+    }
+}
+
+TEST(PdbReader, RealFileDetails) {
+    if (!exists(sharedData("1ubi.pdb"))) GTEST_SKIP() << "shared structure collection not found";
+    {
+        // The sequence of the file's SEQRES records.
+        sRead r = readStructure(sharedData("1ubi.pdb"));
+        EXPECT_EQ(sequenceOf(r.chains), "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG");
+    }
+    {
+        // Charge and radius sums over the non-water atoms, by awk over the last two fields of each line.
+        sRead r = readStructure(sharedData("1ubi.pqr"));
+        double charge = 0, radius = 0;
+        for (cPDBAtom const& a : r.atoms) {
+            charge += a.charge;
+            radius += a.pqrRadius;
+            EXPECT_EQ(a.occupancy, 0.0f);
+        }
+        EXPECT_NEAR(charge, 0.0, 1e-3);
+        EXPECT_NEAR(radius, 1894.7154, 1e-2);
+        EXPECT_FLOAT_EQ(r.atoms[0].charge, 0.1592f);
+        EXPECT_FLOAT_EQ(r.atoms[0].pqrRadius, 1.824f);
+        EXPECT_FLOAT_EQ(r.atoms[3].charge, -0.5713f);
+    }
+    {
+        // Hybrid-36 serial numbers: the first 99,960 atom lines are decimal (the last is 99999), the remaining
+        // 65,005 start with a letter and so give no digits.
+        sRead r = readStructure(sharedData("6zu5.pdb"));
+        ASSERT_EQ(r.atoms.size(), 164965u);
+        EXPECT_EQ(r.atoms[99959].serial, 99999);
+        EXPECT_EQ(r.atoms[99960].serial, 0);
+        int zeros = 0;
+        for (cPDBAtom const& a : r.atoms) zeros += a.serial == 0 ? 1 : 0;
+        EXPECT_EQ(zeros, 65005);
+        EXPECT_STREQ(r.atoms[99960].name, "CG");  // "ATOM  A0000  CG  ASN n  43"
+        EXPECT_STREQ(r.atoms[99960].chainID, "n");
+        EXPECT_EQ(r.atoms[99960].resSeq, 43);
+    }
+    {
+        // 3mht.pdb: chain changes without TER separate chains in mode 0 (DNA chains C and D, protein A, ligand
+        // and water groups).
+        sRead r = readStructure(sharedData("3mht.pdb"), 0);
+        EXPECT_EQ(r.countedChains, 7);
+        EXPECT_EQ(r.reader->nSegments, 7);
+        sRead hetero = readStructure(sharedData("3mht.pdb"), 1, false);
+        EXPECT_EQ(hetero.reader->nAtoms, 3141);  // 26 atoms of the SAH ligand come in
+    }
+    {
+        // The last frame of the NMR ensemble is model 24, whose first atom line is N PHE A 1.
+        sRead r = readStructure(sharedData("nmr_neopetrosiamide.pdb"));
+        cTrajectory trajectory(nullptr);
+        trajectory.nAtoms = r.reader->nAtoms;
+        readLaterModels(*r.reader, trajectory, true);
+        ASSERT_EQ(trajectory.frames.size(), 23u);
+        EXPECT_EQ(trajectory.frames.back()[0], cVector3(f32(-9.002), f32(-0.083), f32(-0.249)));
+    }
+}

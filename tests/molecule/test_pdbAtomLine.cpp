@@ -1,0 +1,189 @@
+// Tests of the PDB atom-line writers: exact columns, wide numbers, the listing form and reading lines back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cClassicalParserPDB.h"
+#include "cPDBAtom.h"
+#include "outputCapture.h"
+
+namespace {
+
+std::string fixture(std::string const& name) {
+    return std::string(VELK_TEST_DATA) + "/" + name;
+}
+
+std::vector<cPDBAtom> readAtoms(std::string const& path) {
+    cClassicalParserPDB reader;
+    int nChains = 0;
+    int nAtoms = 0;
+    reader.readFile(path, nChains, nAtoms, 1, 0);
+    std::vector<cPDBSegment> chains(static_cast<std::size_t>(nChains));
+    std::vector<cPDBAtom> atoms(static_cast<std::size_t>(nAtoms));
+    reader.parseFields(chains.data(), atoms.data(), false, ' ');
+    atoms.resize(static_cast<std::size_t>(reader.nAtoms));
+    return atoms;
+}
+
+std::vector<std::string> atomLinesOf(std::string const& path) {
+    std::vector<std::string> lines;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    const std::string text = readStream(f);
+    std::fclose(f);
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 5, "ATOM ") == 0 || line.compare(0, 6, "HETATM") == 0) lines.push_back(line);
+    return lines;
+}
+
+std::string written(cPDBAtom const& atom) {
+    FILE* f = tmpfile();
+    const int n = atom.toFile(f);
+    std::string text = readStream(f);
+    std::fclose(f);
+    EXPECT_EQ(n, static_cast<int>(text.size()));
+    return text;
+}
+
+cPDBAtom makeAtom(int serial, char const* name, double x, double y, double z) {
+    cPDBAtom a;
+    a.position = cVector3(x, y, z);
+    a.hetero = 0;
+    a.serial = serial;
+    std::strcpy(a.name, name);
+    std::strcpy(a.resName, "ALA");
+    std::strcpy(a.chainID, "A");
+    std::strcpy(a.altLoc, " ");
+    std::strcpy(a.iCode, " ");
+    a.resSeq = 7;
+    a.occupancy = 1.0f;
+    a.tempFactor = 12.5f;
+    return a;
+}
+
+}  // namespace
+
+TEST(PdbAtomLine, ReproducesTheFirstSixtySixColumnsOfFileLines) {
+    // Lines of 1a1p.pdb (names of one to four characters, a HETATM cap, no chain) and 1ejg.pdb (alternate
+    // locations, occupancies below 1): the written line is the file's line up to the temperature factor, with
+    // the name placed by its length.
+    for (char const* name : {"reader_ligand_hydrogens.pdb", "reader_altloc.pdb"}) {
+        std::map<int, std::string> bySerial;
+        for (std::string const& line : atomLinesOf(fixture(name))) bySerial[std::stoi(line.substr(6, 5))] = line;
+        const std::vector<cPDBAtom> atoms = readAtoms(fixture(name));
+        ASSERT_FALSE(atoms.empty());
+        for (cPDBAtom const& atom : atoms) {
+            // The name field as written: four characters from column 13, shorter names from column 14 ("1HN").
+            const std::string& fileLine = bySerial.at(atom.serial);
+            std::string nameField = atom.name;
+            if (nameField.size() < 4) nameField = (" " + nameField + "   ").substr(0, 4);
+            const std::string line = fileLine.substr(0, 12) + nameField + fileLine.substr(16, 50);
+            EXPECT_EQ(written(atom), line + "\n") << name << " serial " << atom.serial;
+            std::ostringstream listing;
+            listing << &atom;
+            EXPECT_EQ(listing.str(), "ATOM  " + line.substr(6)) << name << " serial " << atom.serial;
+        }
+    }
+}
+
+TEST(PdbAtomLine, ShortNamesStartInColumnFourteen) {
+    EXPECT_EQ(written(makeAtom(1, "CA", 1, 2, 3)).find("CA"), 13u);
+    EXPECT_EQ(written(makeAtom(1, "N", 1, 2, 3)).find("N "), 13u);
+    EXPECT_EQ(written(makeAtom(1, "HD21", 1, 2, 3)).find("HD21"), 12u);
+}
+
+TEST(PdbAtomLine, WideNumbersWidenTheLineAndNothingIsCut) {
+    const struct {
+        cPDBAtom atom;
+        char const* line;
+    } cases[] = {
+        {makeAtom(12, "CA", 1.5, -2.25, 3.0), "ATOM     12  CA  ALA A   7       1.500  -2.250   3.000  1.00 12.50\n"},
+        {makeAtom(12, "CA", -1000.0, 0.0, 0.0),
+         "ATOM     12  CA  ALA A   7    -1000.000   0.000   0.000  1.00 12.50\n"},
+        {makeAtom(100000, "CA", 0.0, 0.0, 0.0),
+         "ATOM  100000  CA  ALA A   7       0.000   0.000   0.000  1.00 12.50\n"},
+        {makeAtom(-5, "CA", 0.0, 0.0, 1e12),
+         "ATOM     -5  CA  ALA A   7       0.000   0.0001000000000000.000  1.00 12.50\n"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(written(c.atom), c.line);
+
+    cPDBAtom zero = makeAtom(3, "OG1", 0, 0, 0);
+    zero.occupancy = 0.0f;
+    zero.tempFactor = 0.0f;
+    zero.hetero = 1;
+    EXPECT_EQ(written(zero), "HETATM    3  OG1 ALA A   7       0.000   0.000   0.000  0.00  0.00\n");
+
+    // The listing form is not cut at any length either.
+    cPDBAtom huge = makeAtom(1, "CA", 1e30, -1e30, 1e30);
+    const std::string listing = huge.listingLine();
+    EXPECT_GT(listing.size(), 99u);
+    EXPECT_EQ(listing + "\n", written(huge));
+}
+
+TEST(PdbAtomLine, ListingFormWritesAtomAndSkipsEmptyCharacters) {
+    cPDBAtom a = makeAtom(4, "CB", 1, 2, 3);
+    a.hetero = 1;
+    a.altLoc[0] = '\0';
+    a.iCode[0] = '\0';
+    a.chainID[0] = '\0';
+    // Alternate location and insertion code vanish (the line is two characters shorter), the chain is a blank.
+    EXPECT_EQ(a.listingLine(), "ATOM      4  CB ALA     7      1.000   2.000   3.000  1.00 12.50");
+    std::ostringstream out;
+    out << static_cast<cPDBAtom const*>(&a);
+    EXPECT_EQ(out.str(), a.listingLine());
+
+    cPDBAtom b = makeAtom(4, "CB", 1, 2, 3);
+    b.chainID[0] = ' ';
+    b.altLoc[0] = 'B';
+    b.iCode[0] = 'C';
+    EXPECT_EQ(b.listingLine(), "ATOM      4  CB BALA     7C      1.000   2.000   3.000  1.00 12.50");
+}
+
+TEST(PdbAtomLine, WriteLinePdbWritesTheSameLine) {
+    cPDBAtom a = makeAtom(9, "HD21", -3.5, 4.125, 0.001);
+    FILE* f = tmpfile();
+    const int n = writeLinePDB(f, &a);
+    const std::string text = readStream(f);
+    std::fclose(f);
+    EXPECT_EQ(text, written(a));
+    EXPECT_EQ(n, static_cast<int>(text.size()));
+}
+
+TEST(PdbAtomLine, WrittenLinesReadBackToTheSameAtoms) {
+    for (char const* name : {"reader_altloc.pdb", "reader_ligand_hydrogens.pdb", "reader_hydrogens_first.pdb"}) {
+        const std::vector<cPDBAtom> atoms = readAtoms(fixture(name));
+        const std::string copy = ::testing::TempDir() + "velk_written_" + name;
+        FILE* f = std::fopen(copy.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        for (cPDBAtom const& atom : atoms) atom.toFile(f);
+        std::fclose(f);
+
+        const std::vector<cPDBAtom> back = readAtoms(copy);
+        ASSERT_EQ(back.size(), atoms.size()) << name;
+        for (std::size_t i = 0; i < atoms.size(); ++i) {
+            SCOPED_TRACE(std::string(name) + " atom " + std::to_string(i));
+            cPDBAtom const& a = atoms[i];
+            cPDBAtom const& b = back[i];
+            EXPECT_EQ(b.serial, a.serial);
+            EXPECT_STREQ(b.name, a.name);
+            EXPECT_STREQ(b.altLoc, a.altLoc);
+            EXPECT_STREQ(b.resName, a.resName);
+            EXPECT_STREQ(b.chainID, a.chainID);
+            EXPECT_EQ(b.resSeq, a.resSeq);
+            EXPECT_STREQ(b.iCode, a.iCode);
+            EXPECT_EQ(b.hetero, a.hetero);
+            EXPECT_FLOAT_EQ(b.occupancy, a.occupancy);
+            EXPECT_FLOAT_EQ(b.tempFactor, a.tempFactor);
+            EXPECT_NEAR(b.position.x, a.position.x, 5e-4);
+            EXPECT_NEAR(b.position.y, a.position.y, 5e-4);
+            EXPECT_NEAR(b.position.z, a.position.z, 5e-4);
+        }
+        std::remove(copy.c_str());
+    }
+}
