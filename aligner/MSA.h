@@ -1,0 +1,122 @@
+// A multiple sequence alignment: rows of equal length with gaps, each with a name, a weight and a sequence id.
+#pragma once
+
+#include "alignerEnums.h"
+#include "alignerTypes.h"
+
+class Seq;
+class TextFile;
+
+// Characters are letters or wildcards of the alphabet in their sequence's case; '-' and '.' are gaps
+// and every test treats them alike.
+class MSA {
+public:
+    MSA() = default;
+    MSA(const MSA&) = delete;
+    MSA& operator=(const MSA&) = delete;
+    virtual ~MSA();
+
+    // Frees everything and returns to the empty state.
+    void Free();
+    // Frees, then allocates the rows with the column capacity; no column is in use yet.
+    void SetSize(unsigned rows, unsigned capacity);
+    void SetSeqCount(unsigned rows) { SetSize(rows, 500); }
+
+    unsigned GetSeqCount() const { return m_uSeqCount; }
+    unsigned GetColCount() const { return m_uColCount; }
+
+    char GetChar(unsigned row, unsigned col) const;
+    unsigned GetLetter(unsigned row, unsigned col) const;
+    unsigned GetLetterEx(unsigned row, unsigned col) const;
+    bool IsGap(unsigned row, unsigned col) const;
+    bool IsWildcard(unsigned row, unsigned col) const;
+    // Writes a character; writing at the capacity grows every row by 500 columns.
+    void SetChar(unsigned row, unsigned col, char c);
+
+    void SetSeqName(unsigned row, const char* name);
+    const char* GetSeqName(unsigned row) const;
+    // Characters of the row that are not gaps.
+    unsigned GetSeqLength(unsigned row) const;
+
+    bool IsGapColumn(unsigned col) const;
+    bool ColumnHasGap(unsigned col) const;
+    bool IsEmptyCol(unsigned col) const;
+    void DeleteCol(unsigned col);
+    void DeleteColumns(unsigned col, unsigned n);
+    void CopyCol(unsigned from, unsigned to);
+
+    WEIGHT GetSeqWeight(unsigned row) const;
+    void SetSeqWeight(unsigned row, WEIGHT w);
+    void NormalizeWeights(WEIGHT total);
+    WEIGHT GetTotalSeqWeight() const;
+    // Every weight back to not set.
+    void UnWeight();
+    // Whether the first weight is set.
+    bool WeightsSet() const;
+    void CalcWeights() const;
+
+    // Sets the process-wide id count once; a later larger count ends the process.
+    static void SetIdCount(unsigned n);
+    static unsigned GetIdCount() { return m_uIdCount; }
+    void SetSeqId(unsigned row, unsigned id);
+    unsigned GetSeqIndex(unsigned id) const;
+    bool GetSeqIndex(unsigned id, unsigned* row) const;
+    unsigned GetSeqId(unsigned row) const;
+    // The row of a name, compared without regard to case.
+    bool GetSeqIndex(const char* name, unsigned* row) const;
+
+    // Rows, names, ids and characters of the other alignment; weights are not copied.
+    void Copy(const MSA& other);
+    // A one-row alignment of the sequence's characters, with its name and (with an id count) its id.
+    void FromSeq(const Seq& s);
+    // The row without gaps, upper-cased, into a sequence.
+    void GetSeq(unsigned row, Seq& s) const;
+    void CopySeq(unsigned row, const MSA& other, unsigned otherRow);
+    void AppendSeq(const char* chars, unsigned length, const char* name);
+    void DeleteSeq(unsigned row);
+    void ExpandCache(unsigned rows, unsigned cols);
+    char* GetSeqBuffer(unsigned row);
+    const char* GetSeqBuffer(unsigned row) const;
+
+    bool HasGap() const;
+    static bool IsLegalLetter(unsigned letter) { return letter < 20; }
+    // Characters other than gaps in columns 0 to col of the row.
+    unsigned GetCharCount(unsigned row, unsigned col) const;
+    unsigned AlignedColIndexToColIndex(unsigned col) const;
+    // Whether the two rows are equal without gaps and without regard to case.
+    static bool SeqsEq(const MSA& a, unsigned rowA, const MSA& b, unsigned rowB);
+    // Percent identity over the columns where neither row has a gap, and their number.
+    void GetPWID(unsigned row1, unsigned row2, double* pct, unsigned* pairs) const;
+    // Distinct letters of the column, wildcards and gaps ignored.
+    unsigned UniqueResidueTypes(unsigned col) const;
+    // Fraction of rows without a gap in the column.
+    double GetOcc(unsigned col) const;
+
+    ALPHA GuessAlpha() const;
+    void FixAlpha();
+
+    // One ">name" line per row and its characters in lines of 60.
+    void ToFASTAFile(TextFile& file) const;
+    void LogMe() const;
+
+private:
+    void CheckCell(unsigned row, unsigned col) const;
+    void CheckRow(unsigned row, const char* what) const;
+    void GrowCapacity(unsigned capacity);
+
+    unsigned m_uSeqCount = 0;
+    unsigned m_uColCount = 0;
+    unsigned m_uCacheSeqLength = 0;
+    char** m_szSeqs = nullptr;
+    char** m_szNames = nullptr;
+    unsigned* m_IdToSeqIndex = nullptr;
+    unsigned* m_SeqIndexToId = nullptr;
+    WEIGHT* m_Weights = nullptr;
+    // Rows allocated (at least m_uSeqCount); rows are added by ExpandCache.
+    unsigned m_uCacheSeqCount = 0;
+
+    static unsigned m_uIdCount;
+};
+
+// The rows of the given ids, in that order, with their names and characters; row i gets the i-th id.
+void MSASubsetByIds(const MSA& source, const unsigned ids[], unsigned count, MSA& result);

@@ -1,0 +1,112 @@
+// The aligner's messages: the end on error (exit status 2), warnings, its own log file and the credits.
+#include "alignerMessages.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "alignerFormat.h"
+#include "alignerOptions.h"
+
+namespace {
+
+// The aligner log: empty name means no log; the file is opened on first use.
+std::string logFileName;
+bool logAppend = false;
+FILE* logFile = nullptr;
+
+void LogText(const std::string& text) {
+    if (logFileName.empty()) return;
+    if (logFile == nullptr) {
+        logFile = fopen(logFileName.c_str(), logAppend ? "a" : "w");
+        if (logFile == nullptr) {
+            perror(logFileName.c_str());
+            exit(1);
+        }
+    }
+    // A log that cannot be written ends the process like one that cannot be opened, rather than
+    // losing its lines silently.
+    if (fwrite(text.data(), 1, text.size(), logFile) != text.size() || fflush(logFile) != 0) {
+        perror(logFileName.c_str());
+        exit(1);
+    }
+}
+
+}  // namespace
+
+void Quit(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string message = FormatStrV(format, args);
+    va_end(args);
+
+    // What was printed before the error must not be lost in a buffer.
+    fflush(stdout);
+    fprintf(stderr, "\n*** ERROR ***  %s\n", message.c_str());
+    fflush(stderr);
+    LogText("\n*** FATAL ERROR ***  ");
+    LogText(message + "\n");
+    LogText(FormatStr("Stopped %s\n", GetTimeAsStr()));
+    exit(2);
+}
+
+void Warning(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string message = FormatStrV(format, args);
+    va_end(args);
+
+    fprintf(stderr, "\n*** WARNING *** %s\n", message.c_str());
+    LogText(FormatStr("\n*** WARNING ***  %s\n", message.c_str()));
+}
+
+void Log(const char* format, ...) {
+    if (logFileName.empty()) return;
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatStrV(format, args);
+    va_end(args);
+    LogText(text);
+}
+
+void SetListFileName(const char* name, bool append) {
+    logFileName = name ? name : "";
+    logAppend = append;
+}
+
+void SetLogFile() {
+    const char* name = ValueOpt("LogA");
+    if (name != nullptr) {
+        SetListFileName(name, true);
+        return;
+    }
+    name = ValueOpt("Log");
+    if (name != nullptr) SetListFileName(name, false);
+}
+
+const char* GetTimeAsStr() {
+    static char text[64];
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    // asctime's form: "Www Mmm dd hh:mm:ss yyyy" (24 characters), without its line break.
+    strftime(text, sizeof(text), "%a %b %e %H:%M:%S %Y", &local);
+    return text;
+}
+
+void Credits() {
+    static bool shown = false;
+    if (shown) return;
+    shown = true;
+    fprintf(stderr, "\nMUSCLE v3.8 by Robert C. Edgar\n\n");
+    fprintf(stderr, "http://www.drive5.com/muscle\n");
+    fprintf(stderr, "This software is donated to the public domain.\n");
+    fprintf(stderr, "Please cite: Edgar, R.C. Nucleic Acids Res 32(5), 1792-97.\n\n");
+}
+
+void Call_MY_ASSERT(const char* file, int line, bool ok, const char* text) {
+    if (!ok) Quit("%s(%d): MY_ASSERT(%s)", file, line, text);
+}

@@ -1,0 +1,86 @@
+// Test support for the aligner: temporary files, exact-text matchers for death tests, fresh-process cases.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <sstream>
+#include <string>
+
+#include "freshProcessTest.h"
+
+// A regular expression that matches exactly the given text (the whole of a death test's standard error).
+inline std::string exactly(const std::string& text) {
+    std::string re = "^";
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) re += '\\';
+        re += c;
+    }
+    return re + "$";
+}
+
+// A regular expression that matches the given text anywhere.
+inline std::string containing(const std::string& text) {
+    std::string re = exactly(text);
+    return re.substr(1, re.size() - 2);
+}
+
+// A file with the given content under /tmp, removed when the object goes. Its name depends only on
+// the test program that started the case, the test and the order of creation within the test, so
+// that a fresh process re-running the test (threadsafe death tests) uses the same file as its parent.
+class TempFile {
+public:
+    explicit TempFile(const std::string& content = "") {
+        static std::map<std::string, int> createdPerTest;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string testName = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
+        const char* owner = getenv("ALIGNER_TEST_OWNER");
+        if (owner == nullptr) {
+            setenv("ALIGNER_TEST_OWNER", std::to_string(getpid()).c_str(), 1);
+            owner = getenv("ALIGNER_TEST_OWNER");
+        }
+        path = std::string("/tmp/aligner_test_") + owner + "_" + testName + "_" +
+               std::to_string(createdPerTest[testName]++);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+        if (!out) throw std::runtime_error("cannot write " + path);
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() { unlink(path.c_str()); }
+    const char* name() const { return path.c_str(); }
+    std::string text() const {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    std::string path;
+};
+
+// Runs the body and ends the (child) process: status 0 unless an expectation inside failed.
+template <typename Body>
+[[noreturn]] void runAndExit(Body body) {
+    body();
+    fflush(stdout);
+    if (!::testing::Test::HasFailure()) _exit(0);
+    // The parent shows only the child's standard error: report the failed expectations there.
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = 0; i < result->total_part_count(); ++i) {
+        const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+        if (part.failed()) fprintf(stderr, "%s:%d: %s\n", part.file_name(), part.line_number(), part.message());
+    }
+    _exit(1);
+}
+
+// Runs the statements in a freshly started copy of the test program (threadsafe death-test style),
+// so that process-wide aligner state starts from its start values; the case fails when any
+// expectation inside fails (the child's report is printed) or the child does not end normally.
+#define IN_FRESH_PROCESS(...) EXPECT_EXIT(runAndExit([&] { __VA_ARGS__; }), ::testing::ExitedWithCode(0), "")

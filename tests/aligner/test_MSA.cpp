@@ -1,0 +1,459 @@
+// Tests of the multiple alignment: sizing and growth, gaps, names, weights, ids, copies, subsets, FASTA and log forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MSA.h"
+#include "Seq.h"
+#include "TextFile.h"
+#include "alignerMessages.h"
+#include "alignerTestSupport.h"
+#include "alpha.h"
+
+namespace {
+
+// An alignment of the given rows (equal lengths) named r0, r1, ...
+void Build(MSA& msa, const std::vector<std::string>& rows) {
+    msa.SetSize(static_cast<unsigned>(rows.size()), 8);
+    for (unsigned r = 0; r < rows.size(); ++r) {
+        for (unsigned c = 0; c < rows[r].size(); ++c) msa.SetChar(r, c, rows[r][c]);
+        msa.SetSeqName(r, ("r" + std::to_string(r)).c_str());
+    }
+}
+
+std::string Row(const MSA& msa, unsigned row) {
+    std::string text;
+    for (unsigned c = 0; c < msa.GetColCount(); ++c) text += msa.GetChar(row, c);
+    return text;
+}
+
+const auto quits = [](const std::string& message) { return exactly("\n*** ERROR ***  " + message + "\n"); };
+
+TEST(MSA, EmptyAndSized) {
+    MSA empty;
+    EXPECT_EQ(empty.GetSeqCount(), 0u);
+    EXPECT_EQ(empty.GetColCount(), 0u);
+    MSA msa;
+    msa.SetSize(3, 10);
+    EXPECT_EQ(msa.GetSeqCount(), 3u);
+    EXPECT_EQ(msa.GetColCount(), 0u);
+    EXPECT_EQ(msa.GetSeqName(1), nullptr);
+    EXPECT_FALSE(msa.WeightsSet());
+    msa.Free();
+    EXPECT_EQ(msa.GetSeqCount(), 0u);
+    msa.SetSeqCount(2);
+    msa.SetChar(1, 499, 'A');
+    EXPECT_EQ(msa.GetColCount(), 500u);
+}
+
+TEST(MSA, WritingAtTheCapacityGrowsEveryRowByFiveHundred) {
+    MSA msa;
+    msa.SetSize(3, 10);
+    msa.SetChar(0, 9, 'K');
+    EXPECT_EQ(msa.GetColCount(), 10u);
+    msa.SetChar(2, 3, 'W');
+    msa.SetChar(0, 10, 'L');
+    EXPECT_EQ(msa.GetColCount(), 11u);
+    // Capacity now 510: column 510 is the next growth point, 509 is writable.
+    msa.SetChar(1, 509, 'M');
+    EXPECT_EQ(msa.GetColCount(), 510u);
+    EXPECT_EQ(msa.GetChar(0, 9), 'K');
+    EXPECT_EQ(msa.GetChar(2, 3), 'W');
+    EXPECT_EQ(msa.GetChar(0, 10), 'L');
+    EXPECT_EQ(msa.GetChar(1, 509), 'M');
+    // New cells of every row hold '?'.
+    EXPECT_EQ(msa.GetChar(2, 10), '?');
+    EXPECT_EQ(msa.GetChar(1, 300), '?');
+    EXPECT_EQ(msa.GetChar(0, 509), '?');
+    msa.SetChar(2, 510, 'Y');
+    EXPECT_EQ(msa.GetChar(2, 510), 'Y');
+    EXPECT_EQ(msa.GetChar(0, 510), '?');
+}
+
+TEST(MSA, GapsLengthsAndColumns) {
+    SetAlpha(ALPHA_Amino);
+    MSA msa;
+    Build(msa, {"-AC.D", "-MK-x", "-.C-E"});
+    EXPECT_EQ(msa.GetSeqLength(0), 3u);
+    EXPECT_EQ(msa.GetSeqLength(2), 2u);
+    EXPECT_TRUE(msa.IsGap(0, 0));
+    EXPECT_TRUE(msa.IsGap(0, 3));
+    EXPECT_FALSE(msa.IsGap(0, 1));
+    EXPECT_TRUE(msa.IsGapColumn(0));
+    EXPECT_TRUE(msa.IsEmptyCol(0));
+    EXPECT_TRUE(msa.IsGapColumn(3));  // '.', '-' and '-'
+    EXPECT_FALSE(msa.IsGapColumn(1));
+    EXPECT_TRUE(msa.ColumnHasGap(1));
+    EXPECT_FALSE(msa.ColumnHasGap(2));
+    EXPECT_TRUE(msa.HasGap());
+    EXPECT_TRUE(msa.IsWildcard(1, 4));
+    EXPECT_EQ(msa.GetLetter(1, 1), 10u);  // M
+    EXPECT_EQ(msa.GetLetterEx(1, 4), 20u);
+    EXPECT_EQ(msa.GetLetterEx(0, 3), 23u);
+    EXPECT_EQ(msa.GetCharCount(0, 3), 2u);
+    EXPECT_EQ(msa.GetCharCount(0, 4), 3u);
+    EXPECT_DOUBLE_EQ(msa.GetOcc(1), 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(msa.GetOcc(0), 0.0);
+    // Column 2: C, K, C; wildcards and gaps are ignored in column 4: D, x, E.
+    EXPECT_EQ(msa.UniqueResidueTypes(2), 2u);
+    EXPECT_EQ(msa.UniqueResidueTypes(4), 2u);
+
+    msa.DeleteCol(0);
+    EXPECT_EQ(msa.GetColCount(), 4u);
+    EXPECT_EQ(Row(msa, 0), "AC.D");
+    EXPECT_EQ(Row(msa, 1), "MK-x");
+    msa.CopyCol(3, 0);
+    EXPECT_EQ(Row(msa, 1), "xK-x");
+    msa.DeleteColumns(1, 2);
+    EXPECT_EQ(Row(msa, 0), "DD");
+    EXPECT_EQ(Row(msa, 2), "EE");
+
+    MSA noRows;
+    EXPECT_TRUE(noRows.IsEmptyCol(0));
+    EXPECT_FALSE(noRows.ColumnHasGap(0));
+}
+
+TEST(MSA, WeightsNormaliseToTheTotal) {
+    MSA msa;
+    Build(msa, {"A", "C", "D"});
+    msa.SetSeqWeight(0, 1);
+    msa.SetSeqWeight(1, 1);
+    msa.SetSeqWeight(2, 2);
+    EXPECT_TRUE(msa.WeightsSet());
+    EXPECT_FLOAT_EQ(msa.GetTotalSeqWeight(), 4.0f);
+    msa.NormalizeWeights(1);
+    EXPECT_FLOAT_EQ(msa.GetSeqWeight(0), 0.25f);
+    EXPECT_FLOAT_EQ(msa.GetSeqWeight(1), 0.25f);
+    EXPECT_FLOAT_EQ(msa.GetSeqWeight(2), 0.5f);
+
+    MSA zero;
+    Build(zero, {"A", "C"});
+    zero.SetSeqWeight(0, 0);
+    zero.SetSeqWeight(1, 0);
+    zero.NormalizeWeights(1);
+    EXPECT_EQ(zero.GetSeqWeight(0), 0.0f);
+    EXPECT_EQ(zero.GetSeqWeight(1), 0.0f);
+
+    msa.UnWeight();
+    EXPECT_FALSE(msa.WeightsSet());
+}
+
+TEST(MSA, NamesAndIdentity) {
+    MSA msa;
+    Build(msa, {"AC-GT", "aCTg-", "A-CGT"});
+    unsigned row = 99;
+    EXPECT_TRUE(msa.GetSeqIndex("R1", &row));
+    EXPECT_EQ(row, 1u);
+    EXPECT_FALSE(msa.GetSeqIndex("r7", &row));
+    EXPECT_TRUE(MSA::SeqsEq(msa, 0, msa, 2));
+    EXPECT_FALSE(MSA::SeqsEq(msa, 0, msa, 1));
+    double pct = -1;
+    unsigned pairs = 0;
+    // Columns 0, 1 and 3 are gap-free in rows 0 and 1: A/a, C/C, G/g all identical.
+    msa.GetPWID(0, 1, &pct, &pairs);
+    EXPECT_EQ(pairs, 3u);
+    EXPECT_DOUBLE_EQ(pct, 100.0);
+    // Rows 1 and 2: columns 0 (a/A), 2 (T/C) and 3 (g/G) are gap-free; two of three are identical.
+    msa.GetPWID(1, 2, &pct, &pairs);
+    EXPECT_EQ(pairs, 3u);
+    EXPECT_DOUBLE_EQ(pct, 200.0 / 3.0);
+    MSA disjoint;
+    Build(disjoint, {"A-", "-C"});
+    disjoint.GetPWID(0, 1, &pct, &pairs);
+    EXPECT_EQ(pairs, 0u);
+    EXPECT_EQ(pct, 0.0);
+    MSA half;
+    Build(half, {"ACDE", "ACWY"});
+    half.GetPWID(0, 1, &pct, &pairs);
+    EXPECT_DOUBLE_EQ(pct, 50.0);
+}
+
+TEST(MSA, RowsAppendedAndDeleted) {
+    MSA msa;
+    msa.AppendSeq("AC-D", 4, "one");
+    msa.AppendSeq("MKV-", 4, "two");
+    msa.AppendSeq("W-WW", 4, "three");
+    ASSERT_EQ(msa.GetSeqCount(), 3u);
+    EXPECT_EQ(msa.GetColCount(), 4u);
+    EXPECT_EQ(Row(msa, 1), "MKV-");
+    EXPECT_STREQ(msa.GetSeqName(2), "three");
+    msa.SetSeqWeight(0, 0.5f);
+    msa.DeleteSeq(1);
+    ASSERT_EQ(msa.GetSeqCount(), 2u);
+    EXPECT_EQ(Row(msa, 1), "W-WW");
+    EXPECT_STREQ(msa.GetSeqName(1), "three");
+    EXPECT_FALSE(msa.WeightsSet());
+
+    MSA other;
+    other.SetSize(2, 2);
+    other.CopySeq(0, msa, 1);
+    EXPECT_EQ(other.GetColCount(), 4u);
+    EXPECT_EQ(std::string(other.GetSeqBuffer(0), 4), "W-WW");
+    EXPECT_STREQ(other.GetSeqName(0), "three");
+
+    Seq s;
+    msa.GetSeq(0, s);
+    EXPECT_EQ(std::string(s.begin(), s.end()), "ACD");
+    EXPECT_STREQ(s.GetName(), "one");
+}
+
+TEST(MSA, FASTAFormInLinesOfSixty) {
+    MSA msa;
+    const std::string row61 = std::string(30, 'A') + std::string(30, '-') + "C";
+    const std::string row61b = std::string(61, '.');
+    msa.SetSize(2, 10);
+    for (unsigned c = 0; c < 61; ++c) {
+        msa.SetChar(0, c, row61[c]);
+        msa.SetChar(1, c, row61b[c]);
+    }
+    msa.SetSeqName(0, "first");
+    msa.SetSeqName(1, "second");
+    TempFile f;
+    {
+        TextFile file(f.name(), true);
+        msa.ToFASTAFile(file);
+    }
+    EXPECT_EQ(f.text(), ">first\n" + row61.substr(0, 60) + "\nC\n>second\n" + row61b.substr(0, 60) + "\n.\n");
+
+    MSA noColumns;
+    noColumns.SetSize(1, 5);
+    noColumns.SetSeqName(0, "none");
+    TempFile g;
+    {
+        TextFile file(g.name(), true);
+        noColumns.ToFASTAFile(file);
+    }
+    EXPECT_EQ(g.text(), ">none\n");
+}
+
+class MSAFresh : public FreshProcessTest {};
+
+TEST_F(MSAFresh, IdCountIsSetOnceAndNeverGrows) {
+    IN_FRESH_PROCESS({
+        EXPECT_EQ(MSA::GetIdCount(), 0u);
+        MSA::SetIdCount(4);
+        EXPECT_EQ(MSA::GetIdCount(), 4u);
+        // A later alignment with fewer sequences works and leaves the count.
+        MSA::SetIdCount(3);
+        EXPECT_EQ(MSA::GetIdCount(), 4u);
+        MSA::SetIdCount(4);
+        EXPECT_EQ(MSA::GetIdCount(), 4u);
+    });
+    EXPECT_EXIT(
+        {
+            MSA::SetIdCount(2);
+            MSA::SetIdCount(3);
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::SetIdCount: cannot increase count"));
+}
+
+TEST_F(MSAFresh, SetSeqIdCreatesMapsWithNoEntries) {
+    IN_FRESH_PROCESS({
+        MSA early;
+        Build(early, {"AC", "GT", "CC"});  // sized before any id count: no maps
+        MSA::SetIdCount(5);
+        early.SetSeqId(1, 4);
+        EXPECT_EQ(early.GetSeqIndex(4u), 1u);
+        EXPECT_EQ(early.GetSeqId(1), 4u);
+        for (unsigned id : {0u, 1u, 2u, 3u}) EXPECT_EQ(early.GetSeqIndex(id), 0xFFFFFFFFu) << id;
+        EXPECT_EQ(early.GetSeqId(0), 0xFFFFFFFFu);
+        EXPECT_EQ(early.GetSeqId(2), 0xFFFFFFFFu);
+        unsigned row = 0;
+        EXPECT_TRUE(early.GetSeqIndex(4u, &row));
+        EXPECT_EQ(row, 1u);
+        EXPECT_FALSE(early.GetSeqIndex(2u, &row));
+    });
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            Build(msa, {"A"});
+            msa.SetSeqId(0, 0);
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::SetSeqId, SetIdCount has not been called"));
+    // An id beyond the count would be written past the map.
+    EXPECT_EXIT(
+        {
+            MSA::SetIdCount(2);
+            MSA msa;
+            Build(msa, {"A"});
+            msa.SetSeqId(0, 2);
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::SetSeqId(0, 2), id count=2"));
+    EXPECT_EXIT(
+        {
+            MSA::SetIdCount(2);
+            MSA msa;
+            Build(msa, {"A"});
+            msa.GetSeqIndex(7u);
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::GetSeqIndex(7), id count=2, ids set"));
+}
+
+TEST_F(MSAFresh, CopiesSubsetsAndOneRowAlignmentsKeepIds) {
+    IN_FRESH_PROCESS({
+        MSA::SetIdCount(3);
+        MSA msa;
+        Build(msa, {"AC-", "G-T", "-CC"});
+        msa.SetSeqId(0, 2);
+        msa.SetSeqId(1, 0);
+        msa.SetSeqId(2, 1);
+        msa.SetSeqWeight(0, 0.5f);
+
+        MSA copy;
+        copy.Copy(msa);
+        ASSERT_EQ(copy.GetSeqCount(), 3u);
+        EXPECT_EQ(copy.GetColCount(), 3u);
+        EXPECT_EQ(Row(copy, 1), "G-T");
+        EXPECT_STREQ(copy.GetSeqName(2), "r2");
+        EXPECT_EQ(copy.GetSeqId(0), 2u);
+        EXPECT_EQ(copy.GetSeqIndex(1u), 2u);
+        EXPECT_FALSE(copy.WeightsSet());  // weights are not copied
+        // The copy's capacity is the column count: the next column grows it.
+        copy.SetChar(0, 3, 'W');
+        EXPECT_EQ(copy.GetChar(1, 3), '?');
+
+        // Rows in the order of the ids given.
+        MSA subset;
+        const unsigned ids[] = {0, 1, 2};
+        MSASubsetByIds(msa, ids, 3, subset);
+        EXPECT_EQ(Row(subset, 0), "G-T");
+        EXPECT_EQ(Row(subset, 1), "-CC");
+        EXPECT_EQ(Row(subset, 2), "AC-");
+        EXPECT_STREQ(subset.GetSeqName(0), "r1");
+        EXPECT_EQ(subset.GetSeqId(2), 2u);
+        EXPECT_EQ(subset.GetSeqIndex(0u), 0u);
+
+        Seq s;
+        s.FromString("MkV", "chain");
+        s.SetId(1);
+        MSA one;
+        one.FromSeq(s);
+        ASSERT_EQ(one.GetSeqCount(), 1u);
+        EXPECT_EQ(Row(one, 0), "MkV");
+        EXPECT_STREQ(one.GetSeqName(0), "chain");
+        EXPECT_EQ(one.GetSeqId(0), 1u);
+        Seq back;
+        one.GetSeq(0, back);
+        EXPECT_EQ(std::string(back.begin(), back.end()), "MKV");
+        EXPECT_EQ(back.GetId(), 1u);
+    });
+}
+
+TEST_F(MSAFresh, LogFormOfAnAlignment) {
+    TempFile log;
+    IN_FRESH_PROCESS({
+        SetListFileName(log.name(), false);
+        MSA empty;
+        empty.LogMe();
+        MSA::SetIdCount(2);
+        MSA msa;
+        Build(msa, {"AC-DE", "MK.LW"});
+        msa.SetSeqName(0, "averylongname_cut");
+        msa.SetSeqWeight(0, 0.25f);
+        msa.SetSeqId(0, 1);
+        msa.SetSeqId(1, 0);
+        msa.LogMe();
+        const std::string expected =
+            "MSA empty\n"
+            "                       01234\n"
+            "                       0          5         \n"
+            "averylongnam (0.250)   AC-DE [    1]\n"
+            "          r1           MK.LW [    0]\n\n";
+        EXPECT_EQ(log.text(), expected);
+    });
+}
+
+TEST_F(MSAFresh, RangeErrorsEndTheProcess) {
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            Build(msa, {"ACDEF"});
+            msa.GetChar(0, 5);
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::GetChar(0/1,5/5)"));
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            Build(msa, {"ACDEF"});
+            msa.GetSeqLength(3);
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::GetChar(3/1,0/5)"));
+    EXPECT_EXIT(
+        {
+            SetAlpha(ALPHA_Amino);
+            MSA msa;
+            Build(msa, {"AXD"});
+            msa.GetLetter(0, 1);
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::GetLetter(0/1, 1/3)='X'/88"));
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            msa.SetSize(1, 10);
+            msa.SetChar(0, 11, 'A');
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::SetChar(0,11)"));
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            msa.SetSize(1, 10);
+            msa.SetChar(1, 0, 'A');
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::SetChar(1,0)"));
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            msa.SetSize(2, 10);
+            msa.SetSeqName(2, "x");
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::SetSeqName(2, x), count=2"));
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            msa.SetSize(2, 10);
+            msa.GetSeqName(5);
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::GetSeqName(5), count=2"));
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            msa.SetSize(2, 10);
+            msa.GetSeqWeight(0);
+        },
+        ::testing::ExitedWithCode(2), quits("Seq weight not set"));
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            msa.SetSize(2, 10);
+            msa.SetSeqWeight(2, 1);
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::SetSeqWeight(2), count=2"));
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            Build(msa, {"AC"});
+            msa.DeleteCol(2);
+        },
+        ::testing::ExitedWithCode(2), quits("MSA::DeleteCol(2), count=2"));
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            msa.AppendSeq("AC", 2, "a");
+            msa.AppendSeq("ACD", 3, "b");
+        },
+        ::testing::ExitedWithCode(2), quits("Internal error MSA::ExpandCache, ColCount changed"));
+    EXPECT_EXIT(
+        {
+            MSA msa;
+            Build(msa, {"A1"});
+            Seq s;
+            msa.GetSeq(0, s);
+        },
+        ::testing::ExitedWithCode(2), quits("Invalid character '1' in sequence"));
+    EXPECT_EXIT(MSA().CalcWeights(), ::testing::ExitedWithCode(2), quits("Calc weights not implemented"));
+    EXPECT_EXIT(MSA().AlignedColIndexToColIndex(0), ::testing::ExitedWithCode(2),
+                quits("MSA::AlignedColIndexToColIndex not implemented"));
+}
+
+}  // namespace
