@@ -4,7 +4,10 @@
 // The workflow steps are filled in as their analyses are built; a step that is
 // not built yet does nothing and reports nothing.
 
-cVLK::cVLK(cParameters* params, int width) : info(std::make_unique<cInfo>(width)), params(params) {}
+cVLK::cVLK(cParameters* params, int width)
+    : trajectory(std::make_unique<cTrajectory>(nullptr)), info(std::make_unique<cInfo>(width)), params(params) {
+    trajectory->info = info.get();
+}
 
 cVLK::~cVLK() {
     if (info->formatSet.count(cInfo::TEXT)) info->printLog(params->logFileName);
@@ -15,10 +18,6 @@ void cVLK::readBlocks() {}
 void cVLK::readExList() {}
 void cVLK::readFixedList() {}
 void cVLK::readDockingTrajectory(cZdockDocking* /*docking*/) {}
-void cVLK::readMultipleModels() {}
-int cVLK::readPDB(cMolecule& /*target*/, const std::string& /*fileName*/) {
-    return 0;
-}
 void cVLK::alignModels() {}
 void cVLK::structurallyAlignModels(double& rmsd) {
     rmsd = 0.0;

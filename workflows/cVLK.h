@@ -4,9 +4,13 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "cClassicalParserPDB.h"
 #include "cInfo.h"
 #include "cMolecule.h"
 #include "cParameters.h"
+#include "cTrajectory.h"
 
 class cZdockDocking;
 
@@ -70,9 +74,16 @@ public:
     // the steps that read modes need one.
     bool hasEngine() const;
 
-    std::unique_ptr<cInfo> info;  // the run log, owned
-    cMolecule molecule;           // the input structure
-    cMolecule reference;          // the reference structure
+    // The frames of the current trajectory or superposition; null after a superposition on a reference.
+    std::unique_ptr<cTrajectory> trajectory;
+    std::unique_ptr<cInfo> info;    // the run log, owned
+    cMolecule molecule;             // the input structure
+    cMolecule reference;            // the reference structure
+    std::vector<cMolecule> models;  // the structures of the model list, in list order
+    // Read position of the next model of the last structure file that held further models, and that file's
+    // reader, kept because those models are read from its buffer later.
+    long nextModelPosition = 0;
+    std::unique_ptr<cClassicalParserPDB> pdbReader;
 
 private:
     cParameters* params;  // borrowed option record

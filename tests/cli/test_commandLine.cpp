@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,27 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
+// Copies a structure fixture into the run directory under the given name.
+void copyFixture(const std::string& fixture, const std::string& target) {
+    const std::string text = readFile(std::string(VELK_TEST_DATA) + "/" + fixture);
+    ASSERT_FALSE(text.empty()) << fixture;
+    FILE* out = std::fopen(target.c_str(), "wb");
+    ASSERT_NE(out, nullptr) << target;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr) << path;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+}
+
+// Every run reads a real input structure: a threonine and an amide cap.
 class CommandLine : public ::testing::Test {
 protected:
+    void SetUp() override { copyFixture("reader_ligand_hydrogens.pdb", dir + "/in.pdb"); }
     std::string dir = makeTempDir();
 };
 
@@ -169,7 +189,8 @@ TEST_F(CommandLine, RunWritesHeaderTimingTableAndReferences) {
     EXPECT_EQ(json["Timing"]["Timing"]["value"], 0);
     EXPECT_EQ(json["Timing"]["Total time"]["unit"], "s");
     EXPECT_TRUE(json["Timing"].contains("Parsing arguments"));
-    EXPECT_EQ(json.size(), 4u);
+    EXPECT_EQ(json["Reading input PDB file"]["Number of atoms read"]["value"], 16);
+    EXPECT_EQ(json.size(), 5u);
     // Indent of four blanks.
     EXPECT_NE(jsonText.find("\n    \"Command-line arguments\": {\n        \"value\""), std::string::npos);
 }
@@ -191,6 +212,7 @@ TEST_F(CommandLine, UnwritableLogFilesAreReportedAndTheRunEndsNormally) {
 }
 
 TEST_F(CommandLine, JsonLogSurvivesTextThatIsNotUtf8) {
+    copyFixture("reader_ligand_hydrogens.pdb", dir + "/in\xff\xfe.pdb");
     const RunResult r = runVelk({"in\xff\xfe.pdb", "-j", "-o", "bad"}, dir);
     EXPECT_EQ(r.status, 0);
     const std::string jsonText = readFile(dir + "/bad.json");
@@ -211,6 +233,54 @@ TEST_F(CommandLine, LongCommandLinesAreLoggedWhole) {
     const RunResult r = runVelk({"in.pdb", "-x", "-o", "long", "--blocks", name}, dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(readFile(dir + "/long.log").find(" --blocks " + name + " \n"), std::string::npos);
+}
+
+TEST_F(CommandLine, StructureInputIsReadAndLogged) {
+    const auto line = [](const std::string& name, const std::string& value) {
+        return "\n" + name + std::string(65 - name.size(), '.') + " : " + value + "\n";
+    };
+    // THR 13 with its hydrogens, then an NH2 cap whose nitrogen is dropped (not an amino acid) and whose two
+    // hydrogens are kept: 14 + 2 atoms. Bonds counted by hand: 6 heavy-atom bonds of THR and 7 to its
+    // hydrogens; angles: C(2,2) at N, C(4,2) at CA, CB and CG2, C(2,2) at C and OG1.
+    RunResult r = runVelk({"in.pdb", "-m"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("=Reading input PDB file="), std::string::npos);
+    EXPECT_NE(r.out.find(line("Input PDB file", "in.pdb")), std::string::npos);
+    EXPECT_NE(r.out.find(line("Number of chains read", "1")), std::string::npos);
+    EXPECT_NE(r.out.find(line("Number of atoms read", "16")), std::string::npos);
+    EXPECT_NE(r.out.find(line("Found", "13 covalent bonds")), std::string::npos);
+    EXPECT_NE(r.out.find(line("", "21 angles")), std::string::npos);
+    EXPECT_EQ(r.out.find("This is a trajectory file"), std::string::npos);
+
+    // With hetero groups the cap's nitrogen is kept.
+    r = runVelk({"in.pdb", "--hetatm"}, dir);
+    EXPECT_NE(r.out.find(line("Number of atoms read", "17")), std::string::npos);
+
+    // Two models: the input is a trajectory.
+    copyFixture("reader_models.pdb", dir + "/models.pdb");
+    r = runVelk({"models.pdb"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(line("This is a trajectory file", "")), std::string::npos);
+}
+
+TEST_F(CommandLine, StructureFilesThatCannotBeUsed) {
+    // Missing file or a directory: the reader's message on standard output, status 1.
+    for (const std::string name : {"absent.pdb", "."}) {
+        const RunResult r = runVelk({name, "-x"}, dir);
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.out.find("Error: could not open pdb file " + name + "\n"), std::string::npos) << name;
+        EXPECT_FALSE(fileExists(dir + "/" + name + ".log"));
+    }
+    // Only water and an ion: nothing is kept, the run ends normally without writing a log file.
+    writeText(dir + "/water.pdb",
+              "HETATM    1  O   HOH A   1       1.000   2.000   3.000  1.00  0.00           O\n"
+              "HETATM    2 ZN    ZN A   2       4.000   5.000   6.000  1.00  0.00          ZN\n"
+              "END\n");
+    const RunResult r = runVelk({"water.pdb", "-x"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("=No atoms read, exiting="), std::string::npos);
+    EXPECT_EQ(r.out.find("Main Reference"), std::string::npos);
+    EXPECT_FALSE(fileExists(dir + "/water.log"));
 }
 
 TEST_F(CommandLine, EmptyArgumentVectorIsAParseError) {
