@@ -40,6 +40,17 @@ void PrintCoords(double** coords, int len);
 double** new_qcprotAtoms(std::size_t n);
 void delete_qcprotAtoms(double** coords);
 
+// A coordinate array of n points that is released when it goes out of scope; `rows` is what the functions
+// above take.
+class cQcpCoordinates {
+public:
+    explicit cQcpCoordinates(std::size_t n) : rows(new_qcprotAtoms(n)) {}
+    ~cQcpCoordinates() { delete_qcprotAtoms(rows); }
+    cQcpCoordinates(cQcpCoordinates const&) = delete;
+    cQcpCoordinates& operator=(cQcpCoordinates const&) = delete;
+    double** rows;
+};
+
 // Copies between point containers and coordinate arrays. The index lists pick the points; entry k of the
 // array belongs to the point whose index is the k-th of the list.
 void std2qcprot(cVector3 const* points, int len, double** coords);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "cTrajectory.h"
+#include "hybrid36.h"
 
 namespace {
 
@@ -56,6 +57,17 @@ void copyColumns(char const* line, long lineLength, int column, int width, char*
 int readInt(char const* line, long lineLength, int column, int width) {
     char field[16];
     copyColumns(line, lineLength, column, width, field);
+    return static_cast<int>(std::strtol(field, nullptr, 10));
+}
+
+// A serial or residue number: decimal, or hybrid-36 once the decimal digits no longer fit the column.
+int readNumberField(char const* line, long lineLength, int column, int width) {
+    char field[16];
+    copyColumns(line, lineLength, column, width, field);
+    char const* start = field;
+    while (*start == ' ') ++start;
+    // A hybrid-36 number fills its column; anything shorter is read as decimal.
+    if (start == field) return readHybrid36(field, width);
     return static_cast<int>(std::strtol(field, nullptr, 10));
 }
 
@@ -178,7 +190,7 @@ int cClassicalParserPDB::readPDBLine(char const* text, long pos, long textLength
     if (code == recordAtom || code == recordHetatm) {
         char const* line = text + pos;
         const long lineLength = findLineEnd(text, pos, textLength) - pos;
-        resSeq = readInt(line, lineLength, 22, 4);
+        resSeq = readNumberField(line, lineLength, 22, 4);
         chain = columnAt(line, lineLength, 21);
         if (code == recordAtom) {
             copyColumns(line, lineLength, 17, 3, resName);
@@ -196,14 +208,14 @@ int cClassicalParserPDB::readPDBCoords(char const* line, cVector3& point, long l
 }
 
 int cClassicalParserPDB::readPDBRecordFields(char const* line, cPDBAtom* atom, long lineLength) {
-    atom->serial = readInt(line, lineLength, 6, 5);
+    atom->serial = readNumberField(line, lineLength, 6, 5);
     readTrimmed(line, lineLength, 12, 4, atom->name);
     atom->altLoc[0] = columnAt(line, lineLength, 16);
     atom->altLoc[1] = '\0';
     copyColumns(line, lineLength, 17, 3, atom->resName);
     atom->chainID[0] = columnAt(line, lineLength, 21);
     atom->chainID[1] = '\0';
-    atom->resSeq = readInt(line, lineLength, 22, 4);
+    atom->resSeq = readNumberField(line, lineLength, 22, 4);
     atom->iCode[0] = columnAt(line, lineLength, 26);
     atom->iCode[1] = '\0';
     readPDBCoords(line, atom->position, lineLength);
@@ -450,7 +462,7 @@ void cClassicalParserPDB::parseFields(cPDBSegment* chains, cPDBAtom* atoms, bool
             const char chain = columnAt(line, lineLength, 21);
             lastLineChain = chain;
             if (skipChain == ' ' || chain != skipChain) {
-                const int resSeq = readInt(line, lineLength, 22, 4);
+                const int resSeq = readNumberField(line, lineLength, 22, 4);
                 if (afterTer) {
                     chainFirstResSeq = resSeq;
                 } else if (segmentMode == 0 && chain != previousChain) {

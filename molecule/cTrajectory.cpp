@@ -14,16 +14,6 @@
 namespace {
 constexpr double twoPi = 2.0 * M_PI;
 
-// A coordinate array of the superposition, released when it goes out of scope.
-class cCoordinates {
-public:
-    explicit cCoordinates(int n) : rows(new_qcprotAtoms(static_cast<std::size_t>(n))) {}
-    ~cCoordinates() { delete_qcprotAtoms(rows); }
-    cCoordinates(cCoordinates const&) = delete;
-    cCoordinates& operator=(cCoordinates const&) = delete;
-    double** rows;
-};
-
 void writeStdout(std::string const& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
@@ -50,8 +40,8 @@ void cTrajectory::align(double& rmsd) {
     checkSizes("cTrajectory::align", true);
 
     double const* weights = masses ? masses->data() : nullptr;
-    cCoordinates reference(n);
-    cCoordinates moving(n);
+    cQcpCoordinates reference(static_cast<std::size_t>(n));
+    cQcpCoordinates moving(static_cast<std::size_t>(n));
     std2qcprot(frames[0].data(), n, reference.rows);
     cVector3 c0;
     GetCenter(reference.rows, n, weights, c0);

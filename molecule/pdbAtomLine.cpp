@@ -1,9 +1,11 @@
-// Fixed-column PDB atom lines of an atom record, formatted into growing strings (wide numbers widen the line).
+// Fixed-column PDB atom lines of an atom record, formatted into growing strings. Serial and residue numbers too
+// wide for their columns are written in hybrid-36; coordinates too wide widen the line.
 #include <cstring>
 #include <ostream>
 #include <string>
 
 #include "cPDBAtom.h"
+#include "hybrid36.h"
 #include "stringFormat.h"
 
 namespace {
@@ -17,23 +19,23 @@ bool fullWidthName(cPDBAtom const& atom) {
 
 int cPDBAtom::toFile(FILE* file) const {
     char const* record = hetero == 1 ? "HETATM" : "ATOM  ";
-    char const* format = fullWidthName(*this) ? "%s%5d %-4s%c%3s %c%4d%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n"
-                                              : "%s%5d  %-3s%c%3s %c%4d%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n";
+    char const* format = fullWidthName(*this) ? "%s%5s %-4s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n"
+                                              : "%s%5s  %-3s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n";
     std::string line;
-    appendFormat(line, format, record, serial, name, altLoc[0], resName, chainID[0], resSeq, iCode[0], position.x,
-                 position.y, position.z, occupancy, tempFactor);
+    appendFormat(line, format, record, hybrid36Text(serial, 5).c_str(), name, altLoc[0], resName, chainID[0],
+                 hybrid36Text(resSeq, 4).c_str(), iCode[0], position.x, position.y, position.z, occupancy, tempFactor);
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return -1;
     return static_cast<int>(line.size());
 }
 
 std::string cPDBAtom::listingLine() const {
     // Alternate location and insertion code go in as one-character strings, so a NUL writes nothing.
-    char const* format = fullWidthName(*this) ? "ATOM  %5d %-4s%.1s%3s %c%4d%.1s   %8.3f%8.3f%8.3f%6.2f%6.2f"
-                                              : "ATOM  %5d  %-3s%.1s%3s %c%4d%.1s   %8.3f%8.3f%8.3f%6.2f%6.2f";
+    char const* format = fullWidthName(*this) ? "ATOM  %5s %-4s%.1s%3s %c%4s%.1s   %8.3f%8.3f%8.3f%6.2f%6.2f"
+                                              : "ATOM  %5s  %-3s%.1s%3s %c%4s%.1s   %8.3f%8.3f%8.3f%6.2f%6.2f";
     const char chain = chainID[0] == '\0' ? ' ' : chainID[0];
     std::string line;
-    appendFormat(line, format, serial, name, altLoc, resName, chain, resSeq, iCode, position.x, position.y, position.z,
-                 occupancy, tempFactor);
+    appendFormat(line, format, hybrid36Text(serial, 5).c_str(), name, altLoc, resName, chain,
+                 hybrid36Text(resSeq, 4).c_str(), iCode, position.x, position.y, position.z, occupancy, tempFactor);
     return line;
 }
 

@@ -659,14 +659,16 @@ TEST(PdbReader, RealFileDetails) {
     }
     {
         // Hybrid-36 serial numbers: the first 99,960 atom lines are decimal (the last is 99999), the remaining
-        // 65,005 start with a letter and so give no digits.
+        // 65,005 are hybrid-36 from "A0000" (100000) to "A1E6M": 10*36^4 + 1*36^3 + 14*36^2 + 6*36 + 22
+        // = 16861198, minus 10*36^4 = 16796160, plus 100000 gives 165038.
         sRead r = readStructure(sharedData("6zu5.pdb"));
         ASSERT_EQ(r.atoms.size(), 164965u);
         EXPECT_EQ(r.atoms[99959].serial, 99999);
-        EXPECT_EQ(r.atoms[99960].serial, 0);
-        int zeros = 0;
-        for (cPDBAtom const& a : r.atoms) zeros += a.serial == 0 ? 1 : 0;
-        EXPECT_EQ(zeros, 65005);
+        EXPECT_EQ(r.atoms[99960].serial, 100000);
+        EXPECT_EQ(r.atoms.back().serial, 165038);
+        bool increasing = true;
+        for (std::size_t i = 1; i < r.atoms.size(); ++i) increasing &= r.atoms[i].serial > r.atoms[i - 1].serial;
+        EXPECT_TRUE(increasing);
         EXPECT_STREQ(r.atoms[99960].name, "CG");  // "ATOM  A0000  CG  ASN n  43"
         EXPECT_STREQ(r.atoms[99960].chainID, "n");
         EXPECT_EQ(r.atoms[99960].resSeq, 43);

@@ -98,7 +98,7 @@ TEST(PdbAtomLine, ShortNamesStartInColumnFourteen) {
     EXPECT_EQ(written(makeAtom(1, "HD21", 1, 2, 3)).find("HD21"), 12u);
 }
 
-TEST(PdbAtomLine, WideNumbersWidenTheLineAndNothingIsCut) {
+TEST(PdbAtomLine, WideCoordinatesWidenTheLineAndNothingIsCut) {
     const struct {
         cPDBAtom atom;
         char const* line;
@@ -106,8 +106,9 @@ TEST(PdbAtomLine, WideNumbersWidenTheLineAndNothingIsCut) {
         {makeAtom(12, "CA", 1.5, -2.25, 3.0), "ATOM     12  CA  ALA A   7       1.500  -2.250   3.000  1.00 12.50\n"},
         {makeAtom(12, "CA", -1000.0, 0.0, 0.0),
          "ATOM     12  CA  ALA A   7    -1000.000   0.000   0.000  1.00 12.50\n"},
+        // A serial past 99999 stays in its five columns as hybrid-36.
         {makeAtom(100000, "CA", 0.0, 0.0, 0.0),
-         "ATOM  100000  CA  ALA A   7       0.000   0.000   0.000  1.00 12.50\n"},
+         "ATOM  A0000  CA  ALA A   7       0.000   0.000   0.000  1.00 12.50\n"},
         {makeAtom(-5, "CA", 0.0, 0.0, 1e12),
          "ATOM     -5  CA  ALA A   7       0.000   0.0001000000000000.000  1.00 12.50\n"},
     };
