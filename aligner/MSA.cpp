@@ -27,40 +27,30 @@ char Upper(char c) {
 }
 
 // A row of capacity cells and a terminator; unwritten cells hold '?'.
-char* NewRow(unsigned capacity) {
-    char* row = new char[capacity + 1];
-    memset(row, '?', capacity);
+std::vector<char> NewRow(unsigned capacity) {
+    std::vector<char> row(capacity + 1, '?');
     row[capacity] = 0;
     return row;
 }
 
-unsigned* NewMap(unsigned n) {
-    unsigned* map = new unsigned[n];
-    std::fill(map, map + n, NULL_NEIGHBOR);
-    return map;
+std::vector<unsigned> NewMap(unsigned n) {
+    return std::vector<unsigned>(n, NULL_NEIGHBOR);
+}
+
+// Empties the vector and gives its memory back.
+template <typename T>
+void Release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
 }
 
 }  // namespace
 
-MSA::~MSA() {
-    Free();
-}
-
 void MSA::Free() {
-    for (unsigned i = 0; i < m_uCacheSeqCount; ++i) {
-        delete[] m_szSeqs[i];
-        delete[] m_szNames[i];
-    }
-    delete[] m_szSeqs;
-    delete[] m_szNames;
-    delete[] m_Weights;
-    delete[] m_IdToSeqIndex;
-    delete[] m_SeqIndexToId;
-    m_szSeqs = nullptr;
-    m_szNames = nullptr;
-    m_Weights = nullptr;
-    m_IdToSeqIndex = nullptr;
-    m_SeqIndexToId = nullptr;
+    Release(m_szSeqs);
+    Release(m_szNames);
+    Release(m_Weights);
+    Release(m_IdToSeqIndex);
+    Release(m_SeqIndexToId);
     m_uSeqCount = 0;
     m_uColCount = 0;
     m_uCacheSeqLength = 0;
@@ -74,14 +64,9 @@ void MSA::SetSize(unsigned rows, unsigned capacity) {
     m_uCacheSeqLength = capacity;
     m_uColCount = 0;
     if (rows == 0) return;
-    m_szSeqs = new char*[rows];
-    m_szNames = new char*[rows];
-    m_Weights = new WEIGHT[rows];
-    for (unsigned i = 0; i < rows; ++i) {
-        m_szSeqs[i] = NewRow(capacity);
-        m_szNames[i] = nullptr;
-        m_Weights[i] = fInsane;
-    }
+    m_szSeqs.assign(rows, NewRow(capacity));
+    m_szNames.resize(rows);
+    m_Weights.assign(rows, fInsane);
     if (m_uIdCount != 0) {
         m_IdToSeqIndex = NewMap(m_uIdCount);
         m_SeqIndexToId = NewMap(rows);
@@ -122,11 +107,11 @@ bool MSA::IsWildcard(unsigned row, unsigned col) const {
 }
 
 void MSA::GrowCapacity(unsigned capacity) {
-    for (unsigned i = 0; i < m_uCacheSeqCount; ++i) {
-        char* row = NewRow(capacity);
-        memcpy(row, m_szSeqs[i], m_uCacheSeqLength);
-        delete[] m_szSeqs[i];
-        m_szSeqs[i] = row;
+    // The old terminator becomes an unwritten cell; the new cells hold '?' too.
+    for (std::vector<char>& row : m_szSeqs) {
+        row[m_uCacheSeqLength] = '?';
+        row.resize(capacity + 1, '?');
+        row[capacity] = 0;
     }
     m_uCacheSeqLength = capacity;
 }
@@ -140,14 +125,13 @@ void MSA::SetChar(unsigned row, unsigned col, char c) {
 
 void MSA::SetSeqName(unsigned row, const char* name) {
     if (row >= m_uSeqCount) Quit("MSA::SetSeqName(%u, %s), count=%u", row, name ? name : "", m_uSeqCount);
-    char* copy = strsave(name ? name : "");
-    delete[] m_szNames[row];
-    m_szNames[row] = copy;
+    // Copied before the old name goes: the text may be the row's own name.
+    m_szNames[row].reset(strsave(name ? name : ""));
 }
 
 const char* MSA::GetSeqName(unsigned row) const {
     if (row >= m_uSeqCount) Quit("MSA::GetSeqName(%u), count=%u", row, m_uSeqCount);
-    return m_szNames[row];
+    return m_szNames[row].get();
 }
 
 unsigned MSA::GetSeqLength(unsigned row) const {
@@ -176,14 +160,14 @@ bool MSA::IsEmptyCol(unsigned col) const {
 void MSA::DeleteCol(unsigned col) {
     if (col >= m_uColCount) Quit("MSA::DeleteCol(%u), count=%u", col, m_uColCount);
     for (unsigned row = 0; row < m_uSeqCount; ++row)
-        memmove(m_szSeqs[row] + col, m_szSeqs[row] + col + 1, m_uColCount - col - 1);
+        memmove(&m_szSeqs[row][col], &m_szSeqs[row][col + 1], m_uColCount - col - 1);
     --m_uColCount;
 }
 
 void MSA::DeleteColumns(unsigned col, unsigned n) {
     if (col > m_uColCount || n > m_uColCount - col) Quit("MSA::DeleteColumns(%u, %u), count=%u", col, n, m_uColCount);
     for (unsigned row = 0; row < m_uSeqCount; ++row)
-        memmove(m_szSeqs[row] + col, m_szSeqs[row] + col + n, m_uColCount - col - n);
+        memmove(&m_szSeqs[row][col], &m_szSeqs[row][col + n], m_uColCount - col - n);
     m_uColCount -= n;
 }
 
@@ -244,7 +228,7 @@ void MSA::SetSeqId(unsigned row, unsigned id) {
     if (m_uIdCount == 0) Quit("MSA::SetSeqId, SetIdCount has not been called");
     CheckRow(row, "SetSeqId");
     if (id >= m_uIdCount) Quit("MSA::SetSeqId(%u, %u), id count=%u", row, id, m_uIdCount);
-    if (m_IdToSeqIndex == nullptr) {
+    if (!HasIds()) {
         m_IdToSeqIndex = NewMap(m_uIdCount);
         m_SeqIndexToId = NewMap(m_uCacheSeqCount);
     }
@@ -253,13 +237,13 @@ void MSA::SetSeqId(unsigned row, unsigned id) {
 }
 
 unsigned MSA::GetSeqIndex(unsigned id) const {
-    if (m_IdToSeqIndex == nullptr || id >= m_uIdCount)
-        Quit("MSA::GetSeqIndex(%u), id count=%u, ids %s", id, m_uIdCount, m_IdToSeqIndex ? "set" : "not set");
+    if (!HasIds() || id >= m_uIdCount)
+        Quit("MSA::GetSeqIndex(%u), id count=%u, ids %s", id, m_uIdCount, HasIds() ? "set" : "not set");
     return m_IdToSeqIndex[id];
 }
 
 bool MSA::GetSeqIndex(unsigned id, unsigned* row) const {
-    if (m_SeqIndexToId == nullptr) return false;
+    if (!HasIds()) return false;
     for (unsigned i = 0; i < m_uSeqCount; ++i) {
         if (m_SeqIndexToId[i] == id) {
             *row = i;
@@ -271,13 +255,13 @@ bool MSA::GetSeqIndex(unsigned id, unsigned* row) const {
 
 unsigned MSA::GetSeqId(unsigned row) const {
     CheckRow(row, "GetSeqId");
-    if (m_SeqIndexToId == nullptr) Quit("MSA::GetSeqId(%u), ids not set", row);
+    if (!HasIds()) Quit("MSA::GetSeqId(%u), ids not set", row);
     return m_SeqIndexToId[row];
 }
 
 bool MSA::GetSeqIndex(const char* name, unsigned* row) const {
     for (unsigned i = 0; i < m_uSeqCount; ++i) {
-        if (m_szNames[i] != nullptr && strcasecmp(m_szNames[i], name) == 0) {
+        if (m_szNames[i] && strcasecmp(m_szNames[i].get(), name) == 0) {
             *row = i;
             return true;
         }
@@ -291,24 +275,24 @@ void MSA::Copy(const MSA& other) {
     const unsigned cols = other.m_uColCount;
     SetSize(rows, cols);
     for (unsigned row = 0; row < rows; ++row) {
-        memcpy(m_szSeqs[row], other.m_szSeqs[row], cols);
-        if (other.m_szNames[row]) SetSeqName(row, other.m_szNames[row]);
+        std::copy_n(other.m_szSeqs[row].begin(), cols, m_szSeqs[row].begin());
+        if (other.m_szNames[row]) SetSeqName(row, other.m_szNames[row].get());
     }
     m_uColCount = cols;
-    if (other.m_IdToSeqIndex != nullptr && rows > 0) {
-        if (m_IdToSeqIndex == nullptr) {
+    if (other.HasIds() && rows > 0) {
+        if (!HasIds()) {
             m_IdToSeqIndex = NewMap(m_uIdCount);
             m_SeqIndexToId = NewMap(rows);
         }
-        std::copy(other.m_IdToSeqIndex, other.m_IdToSeqIndex + m_uIdCount, m_IdToSeqIndex);
-        std::copy(other.m_SeqIndexToId, other.m_SeqIndexToId + rows, m_SeqIndexToId);
+        std::copy_n(other.m_IdToSeqIndex.begin(), m_uIdCount, m_IdToSeqIndex.begin());
+        std::copy_n(other.m_SeqIndexToId.begin(), rows, m_SeqIndexToId.begin());
     }
 }
 
 void MSA::FromSeq(const Seq& s) {
     const unsigned n = s.Length();
     SetSize(1, n);
-    if (n > 0) memcpy(m_szSeqs[0], s.data(), n);
+    std::copy_n(s.begin(), n, m_szSeqs[0].begin());
     m_uColCount = n;
     SetSeqName(0, s.GetName() ? s.GetName() : "");
     if (m_uIdCount != 0) SetSeqId(0, s.GetId());
@@ -323,8 +307,8 @@ void MSA::GetSeq(unsigned row, Seq& s) const {
         if (!isalpha(static_cast<unsigned char>(c))) Quit("Invalid character '%c' in sequence", c);
         s.push_back(Upper(c));
     }
-    s.SetName(m_szNames[row] ? m_szNames[row] : "");
-    if (m_SeqIndexToId != nullptr) s.SetId(m_SeqIndexToId[row]);
+    s.SetName(NameOrEmpty(row));
+    if (HasIds()) s.SetId(m_SeqIndexToId[row]);
 }
 
 void MSA::CopySeq(unsigned row, const MSA& other, unsigned otherRow) {
@@ -332,8 +316,8 @@ void MSA::CopySeq(unsigned row, const MSA& other, unsigned otherRow) {
     other.CheckRow(otherRow, "CopySeq");
     const unsigned cols = other.m_uColCount;
     if (cols > m_uCacheSeqLength) GrowCapacity(cols);
-    memcpy(m_szSeqs[row], other.m_szSeqs[otherRow], cols);
-    SetSeqName(row, other.m_szNames[otherRow] ? other.m_szNames[otherRow] : "");
+    std::copy_n(other.m_szSeqs[otherRow].begin(), cols, m_szSeqs[row].begin());
+    SetSeqName(row, other.NameOrEmpty(otherRow));
     if (m_uColCount == 0) m_uColCount = cols;
 }
 
@@ -342,32 +326,18 @@ void MSA::ExpandCache(unsigned rows, unsigned cols) {
     if (cols > m_uCacheSeqLength) GrowCapacity(cols);
     if (rows <= m_uCacheSeqCount) return;
 
-    char** seqs = new char*[rows];
-    char** names = new char*[rows];
-    WEIGHT* weights = new WEIGHT[rows];
-    unsigned* rowIds = m_SeqIndexToId ? NewMap(rows) : nullptr;
-    for (unsigned i = 0; i < rows; ++i) {
-        const bool old = i < m_uCacheSeqCount;
-        seqs[i] = old ? m_szSeqs[i] : NewRow(m_uCacheSeqLength);
-        names[i] = old ? m_szNames[i] : nullptr;
-        weights[i] = old ? m_Weights[i] : fInsane;
-        if (rowIds && old) rowIds[i] = m_SeqIndexToId[i];
-    }
-    delete[] m_szSeqs;
-    delete[] m_szNames;
-    delete[] m_Weights;
-    delete[] m_SeqIndexToId;
-    m_szSeqs = seqs;
-    m_szNames = names;
-    m_Weights = weights;
-    m_SeqIndexToId = rowIds;
+    // Existing rows and names move over with their buffers in place.
+    m_szSeqs.resize(rows, NewRow(m_uCacheSeqLength));
+    m_szNames.resize(rows);
+    m_Weights.resize(rows, fInsane);
+    if (HasIds()) m_SeqIndexToId.resize(rows, NULL_NEIGHBOR);
     m_uCacheSeqCount = rows;
 }
 
 void MSA::AppendSeq(const char* chars, unsigned length, const char* name) {
     ExpandCache(m_uSeqCount + 1, length);
     const unsigned row = m_uSeqCount++;
-    memcpy(m_szSeqs[row], chars, length);
+    std::copy_n(chars, length, m_szSeqs[row].begin());
     m_uColCount = length;
     m_Weights[row] = fInsane;
     SetSeqName(row, name);
@@ -375,19 +345,17 @@ void MSA::AppendSeq(const char* chars, unsigned length, const char* name) {
 
 void MSA::DeleteSeq(unsigned row) {
     CheckRow(row, "DeleteSeq");
-    delete[] m_szSeqs[row];
-    delete[] m_szNames[row];
-    if (m_SeqIndexToId != nullptr) {
+    if (HasIds()) {
         const unsigned id = m_SeqIndexToId[row];
         if (id < m_uIdCount) m_IdToSeqIndex[id] = NULL_NEIGHBOR;
         for (unsigned i = 0; i < m_uIdCount; ++i)
             if (m_IdToSeqIndex[i] != NULL_NEIGHBOR && m_IdToSeqIndex[i] > row) --m_IdToSeqIndex[i];
+        m_SeqIndexToId.erase(m_SeqIndexToId.begin() + row);
     }
-    for (unsigned i = row; i + 1 < m_uCacheSeqCount; ++i) {
-        m_szSeqs[i] = m_szSeqs[i + 1];
-        m_szNames[i] = m_szNames[i + 1];
-        if (m_SeqIndexToId != nullptr) m_SeqIndexToId[i] = m_SeqIndexToId[i + 1];
-    }
+    // The rows after it move up, their buffers and names staying where they are.
+    m_szSeqs.erase(m_szSeqs.begin() + row);
+    m_szNames.erase(m_szNames.begin() + row);
+    m_Weights.erase(m_Weights.begin() + row);
     --m_uSeqCount;
     --m_uCacheSeqCount;
     UnWeight();
@@ -395,12 +363,12 @@ void MSA::DeleteSeq(unsigned row) {
 
 char* MSA::GetSeqBuffer(unsigned row) {
     CheckRow(row, "GetSeqBuffer");
-    return m_szSeqs[row];
+    return m_szSeqs[row].data();
 }
 
 const char* MSA::GetSeqBuffer(unsigned row) const {
     CheckRow(row, "GetSeqBuffer");
-    return m_szSeqs[row];
+    return m_szSeqs[row].data();
 }
 
 bool MSA::HasGap() const {
@@ -505,7 +473,7 @@ void MSA::FixAlpha() {
 
 void MSA::ToFASTAFile(TextFile& file) const {
     for (unsigned row = 0; row < m_uSeqCount; ++row) {
-        file.PutFormat(">%s\n", m_szNames[row] ? m_szNames[row] : "");
+        file.PutFormat(">%s\n", NameOrEmpty(row));
         for (unsigned col = 0; col < m_uColCount; ++col) {
             file.PutChar(m_szSeqs[row][col]);
             if ((col + 1) % 60 == 0 || col + 1 == m_uColCount) file.PutChar('\n');
@@ -528,14 +496,14 @@ void MSA::LogMe() const {
         if (end == m_uColCount) Log(" %-10u", m_uColCount);
         for (unsigned row = 0; row < m_uSeqCount; ++row) {
             Log("\n");
-            Log("%12.12s", m_szNames[row] ? m_szNames[row] : "");
+            Log("%12.12s", NameOrEmpty(row));
             if (m_Weights[row] != fInsane)
                 Log(" (%5.3f)", m_Weights[row]);
             else
                 Log("        ");
             Log("   ");
-            Log("%.*s", static_cast<int>(end - start), m_szSeqs[row] + start);
-            if (m_SeqIndexToId != nullptr) Log(" [%5u]", m_SeqIndexToId[row]);
+            Log("%.*s", static_cast<int>(end - start), &m_szSeqs[row][start]);
+            if (HasIds()) Log(" [%5u]", m_SeqIndexToId[row]);
         }
         Log("\n\n");
     }

@@ -1,6 +1,9 @@
 // A multiple sequence alignment: rows of equal length with gaps, each with a name, a weight and a sequence id.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "alignerEnums.h"
 #include "alignerTypes.h"
 
@@ -14,7 +17,7 @@ public:
     MSA() = default;
     MSA(const MSA&) = delete;
     MSA& operator=(const MSA&) = delete;
-    virtual ~MSA();
+    virtual ~MSA() = default;
 
     // Frees everything and returns to the empty state.
     void Free();
@@ -103,15 +106,23 @@ private:
     void CheckCell(unsigned row, unsigned col) const;
     void CheckRow(unsigned row, const char* what) const;
     void GrowCapacity(unsigned capacity);
+    // Whether the id maps exist; the id count is never zero once they do.
+    bool HasIds() const { return !m_IdToSeqIndex.empty(); }
+    const char* NameOrEmpty(unsigned row) const { return m_szNames[row] ? m_szNames[row].get() : ""; }
 
     unsigned m_uSeqCount = 0;
     unsigned m_uColCount = 0;
     unsigned m_uCacheSeqLength = 0;
-    char** m_szSeqs = nullptr;
-    char** m_szNames = nullptr;
-    unsigned* m_IdToSeqIndex = nullptr;
-    unsigned* m_SeqIndexToId = nullptr;
-    WEIGHT* m_Weights = nullptr;
+    // Per allocated row: m_uCacheSeqLength cells and a terminator. A row's buffer stays put until the
+    // capacity grows, so pointers from GetSeqBuffer survive rows being added or deleted.
+    std::vector<std::vector<char>> m_szSeqs;
+    // Per allocated row; null until a name is set. The text stays put while the row lives.
+    std::vector<std::unique_ptr<char[]>> m_szNames;
+    // Both empty, or m_uIdCount entries and one per allocated row; NULL_NEIGHBOR where nothing is set.
+    std::vector<unsigned> m_IdToSeqIndex;
+    std::vector<unsigned> m_SeqIndexToId;
+    // Per allocated row; fInsane while not set.
+    std::vector<WEIGHT> m_Weights;
     // Rows allocated (at least m_uSeqCount); rows are added by ExpandCache.
     unsigned m_uCacheSeqCount = 0;
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "MSA.h"
 #include "TextFile.h"
@@ -35,38 +36,28 @@ Seq::Seq() {
     reserve(200);
 }
 
-Seq::Seq(Seq&& other) noexcept : std::vector<char>(std::move(other)), name(other.name), id(other.id) {
-    other.name = nullptr;
-    other.id = uInsane;
-}
+Seq::Seq(Seq&& other) noexcept
+    : std::vector<char>(std::move(other)), name(std::move(other.name)), id(std::exchange(other.id, uInsane)) {}
 
 Seq& Seq::operator=(Seq&& other) noexcept {
     if (this != &other) {
         std::vector<char>::operator=(std::move(other));
-        delete[] name;
-        name = other.name;
-        id = other.id;
-        other.name = nullptr;
-        other.id = uInsane;
+        name = std::move(other.name);
+        id = std::exchange(other.id, uInsane);
     }
     return *this;
 }
 
-Seq::~Seq() {
-    delete[] name;
-}
+Seq::~Seq() = default;
 
 void Seq::Clear() {
     clear();
-    delete[] name;
-    name = nullptr;
+    name.reset();
     id = uInsane;
 }
 
 void Seq::SetName(const char* text) {
-    char* copy = strsave(text ? text : "");
-    delete[] name;
-    name = copy;
+    name.reset(strsave(text ? text : ""));
 }
 
 unsigned Seq::GetId() const {
@@ -82,11 +73,9 @@ void Seq::Copy(const Seq& other) {
     if (this == &other) return;
     assign(other.begin(), other.end());
     if (other.name)
-        SetName(other.name);
-    else {
-        delete[] name;
-        name = nullptr;
-    }
+        SetName(other.name.get());
+    else
+        name.reset();
     id = other.GetId();
 }
 
@@ -97,11 +86,9 @@ void Seq::CopyReversed(const Seq& other) {
     }
     assign(other.rbegin(), other.rend());
     if (other.name)
-        SetName(other.name);
-    else {
-        delete[] name;
-        name = nullptr;
-    }
+        SetName(other.name.get());
+    else
+        name.reset();
 }
 
 void Seq::FromString(const char* letters, const char* newName) {
@@ -170,11 +157,11 @@ void Seq::ExtractUngapped(MSA& msa) const {
     unsigned col = 0;
     for (char c : *this)
         if (!IsGapChar(c)) msa.SetChar(0, col++, c);
-    msa.SetSeqName(0, name ? name : "");
+    msa.SetSeqName(0, NameOrEmpty());
 }
 
 void Seq::ToFASTAFile(TextFile& file) const {
-    file.PutFormat(">%s\n", name ? name : "");
+    file.PutFormat(">%s\n", NameOrEmpty());
     const unsigned n = Length();
     for (unsigned i = 0; i < n; ++i) {
         if (i > 0 && i % 60 == 0) file.PutChar('\n');
@@ -184,7 +171,7 @@ void Seq::ToFASTAFile(TextFile& file) const {
 }
 
 void Seq::LogMe() const {
-    Log(">%s\n%s\n", name ? name : "", std::string(begin(), end()).c_str());
+    Log(">%s\n%s\n", NameOrEmpty(), std::string(begin(), end()).c_str());
 }
 
 bool Seq::FromFASTAFile(TextFile& file) {

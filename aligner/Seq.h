@@ -1,6 +1,7 @@
 // One unaligned sequence of residue letters with a name and an id.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "alignerTypes.h"
@@ -22,7 +23,7 @@ public:
     // Empties the letters, drops the name and unsets the id.
     void Clear();
 
-    const char* GetName() const { return name; }
+    const char* GetName() const { return name.get(); }
     // Replaces the name by a copy of the text.
     void SetName(const char* text);
 
@@ -65,6 +66,9 @@ public:
     bool FromFASTAFile(TextFile& file);
 
 private:
-    char* name = nullptr;
+    const char* NameOrEmpty() const { return name ? name.get() : ""; }
+
+    // No name until one is set; the text stays where it is while the sequence lives, moves included.
+    std::unique_ptr<char[]> name;
     unsigned id = uInsane;
 };

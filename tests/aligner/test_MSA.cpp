@@ -1,6 +1,7 @@
 // Tests of the multiple alignment: sizing and growth, gaps, names, weights, ids, copies, subsets, FASTA and log forms.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,73 @@ TEST(MSA, RowsAppendedAndDeleted) {
     EXPECT_STREQ(s.GetName(), "one");
 }
 
+TEST(MSA, RowsWrittenThroughTheBufferSurviveGrowth) {
+    MSA msa;
+    msa.SetSize(2, 4);
+    msa.SetChar(1, 3, 'W');
+    // Profile code writes cells directly into the row buffers.
+    memcpy(msa.GetSeqBuffer(0), "AC-D", 4);
+    memcpy(msa.GetSeqBuffer(1), "KL.", 3);
+    msa.SetChar(0, 4, 'E');  // at the capacity of 4: every row grows to 504
+    EXPECT_EQ(Row(msa, 0), "AC-DE");
+    EXPECT_EQ(Row(msa, 1), "KL.W?");
+    // Each row stays terminated just past its capacity.
+    EXPECT_EQ(strlen(msa.GetSeqBuffer(0)), 504u);
+    EXPECT_EQ(strlen(msa.GetSeqBuffer(1)), 504u);
+    msa.GetSeqBuffer(1)[503] = 'Y';
+    msa.SetChar(0, 503, 'Z');
+    EXPECT_EQ(msa.GetColCount(), 504u);
+    EXPECT_EQ(msa.GetChar(1, 503), 'Y');
+    EXPECT_EQ(msa.GetChar(0, 502), '?');
+    msa.SetChar(1, 504, 'M');
+    EXPECT_EQ(msa.GetChar(1, 503), 'Y');
+    EXPECT_EQ(msa.GetChar(0, 503), 'Z');
+    EXPECT_EQ(strlen(msa.GetSeqBuffer(1)), 1004u);
+}
+
+TEST(MSA, RowsAndNamesStayPutWhileRowsComeAndGo) {
+    MSA msa;
+    msa.AppendSeq("AC-D", 4, "alpha");
+    msa.AppendSeq("MK.V", 4, "beta");
+    const char* row1 = msa.GetSeqBuffer(1);
+    const char* name1 = msa.GetSeqName(1);
+    // Rows duplicated from the alignment's own buffers and names.
+    msa.AppendSeq(msa.GetSeqBuffer(0), 4, msa.GetSeqName(0));
+    msa.AppendSeq(row1, 4, name1);
+    ASSERT_EQ(msa.GetSeqCount(), 4u);
+    const char* rows[] = {"AC-D", "MK.V", "AC-D", "MK.V"};
+    const char* names[] = {"alpha", "beta", "alpha", "beta"};
+    for (unsigned r = 0; r < 4; ++r) {
+        EXPECT_EQ(Row(msa, r), rows[r]) << r;
+        EXPECT_STREQ(msa.GetSeqName(r), names[r]) << r;
+    }
+    EXPECT_EQ(msa.GetSeqBuffer(1), row1);
+    EXPECT_EQ(msa.GetSeqName(1), name1);
+    msa.DeleteSeq(0);
+    EXPECT_EQ(msa.GetSeqBuffer(0), row1);
+    EXPECT_EQ(msa.GetSeqName(0), name1);
+    // Renaming a row to its own name.
+    msa.SetSeqName(0, msa.GetSeqName(0));
+    EXPECT_STREQ(msa.GetSeqName(0), "beta");
+
+    // Freeing twice, refilling, copying over a fuller alignment and onto itself.
+    msa.Free();
+    msa.Free();
+    EXPECT_EQ(msa.GetSeqCount(), 0u);
+    msa.AppendSeq("G", 1, "g");
+    MSA fuller;
+    Build(fuller, {"WWWW", "YYYY", "KKKK"});
+    fuller.SetSeqWeight(2, 1);
+    fuller.Copy(msa);
+    ASSERT_EQ(fuller.GetSeqCount(), 1u);
+    EXPECT_EQ(Row(fuller, 0), "G");
+    EXPECT_STREQ(fuller.GetSeqName(0), "g");
+    EXPECT_FALSE(fuller.WeightsSet());
+    fuller.Copy(fuller);
+    EXPECT_EQ(Row(fuller, 0), "G");
+    EXPECT_STREQ(fuller.GetSeqName(0), "g");
+}
+
 TEST(MSA, FASTAFormInLinesOfSixty) {
     MSA msa;
     const std::string row61 = std::string(30, 'A') + std::string(30, '-') + "C";
@@ -288,6 +356,41 @@ TEST_F(MSAFresh, SetSeqIdCreatesMapsWithNoEntries) {
             msa.GetSeqIndex(7u);
         },
         ::testing::ExitedWithCode(2), quits("MSA::GetSeqIndex(7), id count=2, ids set"));
+}
+
+TEST_F(MSAFresh, DeletingARowRenumbersTheIds) {
+    IN_FRESH_PROCESS({
+        MSA::SetIdCount(4);
+        MSA msa;
+        Build(msa, {"A", "C", "D", "E"});
+        const unsigned ids[] = {2, 0, 3, 1};
+        for (unsigned r = 0; r < 4; ++r) msa.SetSeqId(r, ids[r]);
+        msa.DeleteSeq(1);
+        ASSERT_EQ(msa.GetSeqCount(), 3u);
+        EXPECT_EQ(Row(msa, 1), "D");
+        EXPECT_STREQ(msa.GetSeqName(1), "r2");
+        const struct { unsigned row, id; } remaining[] = {{0, 2}, {1, 3}, {2, 1}};
+        for (const auto& c : remaining) {
+            EXPECT_EQ(msa.GetSeqId(c.row), c.id) << c.row;
+            EXPECT_EQ(msa.GetSeqIndex(c.id), c.row) << c.id;
+        }
+        EXPECT_EQ(msa.GetSeqIndex(0u), 0xFFFFFFFFu);
+        unsigned row = 99;
+        EXPECT_FALSE(msa.GetSeqIndex(0u, &row));
+
+        // An appended row has no id until one is set.
+        msa.AppendSeq("F", 1, "new");
+        EXPECT_EQ(msa.GetSeqId(3), 0xFFFFFFFFu);
+        msa.SetSeqId(3, 0);
+        EXPECT_EQ(msa.GetSeqIndex(0u), 3u);
+
+        // With every row gone the maps remain: a new row still has an unset id.
+        for (unsigned i = 0; i < 4; ++i) msa.DeleteSeq(0);
+        EXPECT_EQ(msa.GetSeqCount(), 0u);
+        msa.AppendSeq("K", 1, "k");
+        EXPECT_EQ(msa.GetSeqId(0), 0xFFFFFFFFu);
+        for (unsigned id = 0; id < 4; ++id) EXPECT_EQ(msa.GetSeqIndex(id), 0xFFFFFFFFu) << id;
+    });
 }
 
 TEST_F(MSAFresh, CopiesSubsetsAndOneRowAlignmentsKeepIds) {

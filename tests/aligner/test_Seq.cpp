@@ -145,6 +145,46 @@ TEST(Seq, ExtractUngappedMakesAOneRowAlignment) {
     EXPECT_STREQ(msa.GetSeqName(0), "chain");
 }
 
+TEST(Seq, MovingHandsTheNameOver) {
+    Seq a;
+    a.FromString("MKV", "first");
+    a.SetId(3);
+    const char* text = a.GetName();
+    Seq b(std::move(a));
+    EXPECT_EQ(Letters(b), "MKV");
+    EXPECT_EQ(b.GetName(), text);  // the same text, not a copy
+    EXPECT_EQ(b.GetId(), 3u);
+    EXPECT_EQ(a.GetName(), nullptr);
+
+    // Assigning over a named sequence drops its old name; the source is left without one.
+    Seq c;
+    c.FromString("W", "old");
+    c = std::move(b);
+    EXPECT_EQ(c.GetName(), text);
+    EXPECT_EQ(c.GetId(), 3u);
+    EXPECT_EQ(b.GetName(), nullptr);
+    // Moved-from sequences are usable again.
+    b.SetName("again");
+    EXPECT_STREQ(b.GetName(), "again");
+    Seq& same = c;
+    c = std::move(same);
+    EXPECT_EQ(c.GetName(), text);
+    EXPECT_EQ(c.GetId(), 3u);
+    // Renaming to its own name reads the text before letting it go.
+    c.SetName(c.GetName());
+    EXPECT_STREQ(c.GetName(), "first");
+    // Copies from an unnamed sequence leave none.
+    Seq unnamed;
+    unnamed.push_back('G');
+    unnamed.SetId(1);
+    c.Copy(unnamed);
+    EXPECT_EQ(c.GetName(), nullptr);
+    EXPECT_EQ(c.GetId(), 1u);
+    b.CopyReversed(unnamed);
+    EXPECT_EQ(Letters(b), "G");
+    EXPECT_EQ(b.GetName(), nullptr);
+}
+
 TEST(SeqVect, CopyIsDeepAndIndependent) {
     SeqVect source;
     source.push_back(NewSeq("ACDx", "first", 0));
@@ -252,6 +292,26 @@ TEST(Seq, ReadingFASTAWithLongLinesAndInvalidResidues) {
 }
 
 class SeqDeath : public FreshProcessTest {};
+
+TEST_F(SeqDeath, MovedFromSequenceHasNoId) {
+    EXPECT_EXIT(
+        {
+            Seq a;
+            a.SetId(2);
+            Seq b(std::move(a));
+            a.GetId();
+        },
+        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Seq::GetId, id not set\n"));
+    EXPECT_EXIT(
+        {
+            Seq a;
+            a.SetId(2);
+            Seq b;
+            b = std::move(a);
+            a.GetId();
+        },
+        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Seq::GetId, id not set\n"));
+}
 
 TEST_F(SeqDeath, IdsAndReadingErrorsEndTheProcess) {
     EXPECT_EXIT(
