@@ -43,8 +43,10 @@ public:
 };
 
 // Cubic cells of edge cellSize over a bounding box, each item in the cell that holds its position; an item's
-// neighbours are sought in its own cell and the 26 around it. Cells are kept in a hash map keyed by their
-// cell coordinates, so memory grows with the number of items, never with the extent of the box.
+// neighbours are sought in its own cell and the 26 around it. Only occupied cells are stored. They are found
+// through a dense table of the grid's cells when that table is small next to the number of items (the usual
+// case, and the fastest), else through a hash map keyed by cell coordinates, so memory grows with the number
+// of items, never with the extent of the box.
 //
 // A cell size that is not a positive number (zero, negative, NaN), a box that is not finite or an extent of
 // more than 2^60 cells on an axis leave the grid inert: it holds no cell, finds no pair and reports every
@@ -68,7 +70,9 @@ public:
         }
     };
 
-    std::unordered_map<sCellKey, cCellPDB<T>, sCellKeyHash> cells;
+    // Occupied cells in the order their first item was binned, and their cell coordinates.
+    std::vector<cCellPDB<T>> cells;
+    std::vector<sCellKey> cellKeys;
     T* items = nullptr;  // borrowed: the caller keeps the array alive and unmoved while the grid is used
     int itemCount = 0;
     double cellSize = 0.0;
@@ -93,6 +97,9 @@ public:
         cellSize = cellSize_;
         invCellSize = 1.0 / cellSize;
         cells.clear();
+        cellKeys.clear();
+        denseIndex.clear();
+        sparseIndex.clear();
         usable = false;
         if (givenBox) {
             box = *givenBox;
@@ -110,11 +117,22 @@ public:
         cellCount = saturatedProduct(nx, nyz);
         usable = true;
 
-        cells.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+        std::size_t const count = static_cast<std::size_t>(n > 0 ? n : 0);
+        dense = cellCount <= static_cast<std::int64_t>(denseCellsPerItem * count + denseMinimum);
+        if (dense)
+            denseIndex.assign(static_cast<std::size_t>(cellCount), -1);
+        else
+            sparseIndex.reserve(count);
         for (int i = 0; i < n; ++i) {
             sCellKey key;
             if (!cellOf(itemPosition(items[i]), 0, key)) continue;
-            cells[key].add(&items[i]);
+            std::int32_t& slot = dense ? denseIndex[linearIndex(key)] : sparseIndex.emplace(key, -1).first->second;
+            if (slot < 0) {
+                slot = static_cast<std::int32_t>(cells.size());
+                cells.emplace_back();
+                cellKeys.push_back(key);
+            }
+            cells[static_cast<std::size_t>(slot)].add(&items[i]);
         }
     }
 
@@ -165,7 +183,14 @@ private:
     // Largest cell count per axis: keeps every coordinate and its neighbours well inside 64 bits.
     static constexpr double maxAxisCells = 1152921504606846976.0;  // 2^60
 
+    // A dense table is used while it holds at most this many cells per item (plus a small minimum).
+    static constexpr std::size_t denseCellsPerItem = 16;
+    static constexpr std::size_t denseMinimum = 4096;
+
     bool usable = false;
+    bool dense = false;
+    std::vector<std::int32_t> denseIndex;                                  // grid cell -> occupied cell, or -1
+    std::unordered_map<sCellKey, std::int32_t, sCellKeyHash> sparseIndex;  // cell coordinates -> occupied cell
 
     // Cells along one axis: the extent in cells plus two cells of margin on each side and one for rounding.
     bool axisCount(cInterval const& range, std::int64_t& count) const {
@@ -196,9 +221,20 @@ private:
                axisCell(p.z, box.z, nz, margin, key.z);
     }
 
+    // x is the slowest axis and z the fastest.
+    std::size_t linearIndex(sCellKey const& k) const { return static_cast<std::size_t>(k.x * nyz + k.y * nz + k.z); }
+
+    // The neighbour cell at the offset from a cell away from the border, or null when it holds no item.
     cCellPDB<T> const* find(sCellKey const& key, sOffset const& o) const {
-        auto it = cells.find(sCellKey{key.x + o.dx, key.y + o.dy, key.z + o.dz});
-        return it == cells.end() ? nullptr : &it->second;
+        sCellKey const neighbour{key.x + o.dx, key.y + o.dy, key.z + o.dz};
+        std::int32_t slot = -1;
+        if (dense) {
+            slot = denseIndex[linearIndex(neighbour)];
+        } else {
+            auto it = sparseIndex.find(neighbour);
+            if (it != sparseIndex.end()) slot = it->second;
+        }
+        return slot < 0 ? nullptr : &cells[static_cast<std::size_t>(slot)];
     }
 
     static double distance2(cVector3 const& q, cVector3 const& m) {

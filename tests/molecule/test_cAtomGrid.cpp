@@ -149,11 +149,11 @@ TEST(cAtomGrid, SingleItemGivesFiveCellsPerAxisAndOneSelfPair) {
     EXPECT_EQ(grid.nz, 5);
     EXPECT_EQ(grid.cellCount, 125);
     ASSERT_EQ(grid.cells.size(), 1u);
-    auto const& key = grid.cells.begin()->first;
+    auto const& key = grid.cellKeys[0];
     EXPECT_EQ(key.x, 2);
     EXPECT_EQ(key.y, 2);
     EXPECT_EQ(key.z, 2);
-    EXPECT_EQ(grid.cells.begin()->second.getOccupied(), 0);
+    EXPECT_EQ(grid.cells[0].getOccupied(), 0);
 
     cPDBAtom::cNeighbourList<cPDBAtom> list;
     EXPECT_EQ(grid.constructNeighbourList(atoms.data(), 1, &list), 1u);
