@@ -13,6 +13,7 @@
 #include "alignerMessages.h"
 #include "alignerText.h"
 #include "alpha.h"
+#include "fastaReader.h"
 
 unsigned MSA::m_uIdCount = 0;
 
@@ -479,6 +480,16 @@ void MSA::ToFASTAFile(TextFile& file) const {
             if ((col + 1) % 60 == 0 || col + 1 == m_uColCount) file.PutChar('\n');
         }
     }
+}
+
+void MSA::FromFASTAFile(TextFile& file) {
+    Free();
+    file.UngetPushedBack();
+    FILE* stream = file.GetStdioFile();
+    unsigned length = 0;
+    std::string label;
+    while (std::unique_ptr<char[]> chars = GetFastaSeq(stream, &length, &label, false))
+        AppendSeq(chars.get(), length, label.c_str());
 }
 
 void MSA::LogMe() const {

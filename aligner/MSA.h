@@ -100,6 +100,11 @@ public:
 
     // One ">name" line per row and its characters in lines of 60.
     void ToFASTAFile(TextFile& file) const;
+    // Replaces the alignment by the records of the FASTA file from its current position, gaps kept,
+    // one row per record named by its label; records of different lengths end the process.
+    void FromFASTAFile(TextFile& file);
+    // Reads an alignment file: FASTA is the only layout read.
+    void FromFile(TextFile& file) { FromFASTAFile(file); }
     void LogMe() const;
 
 private:

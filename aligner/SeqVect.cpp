@@ -4,11 +4,14 @@
 #include <strings.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "MSA.h"
 #include "TextFile.h"
 #include "alignerMessages.h"
 #include "alpha.h"
+#include "fastaReader.h"
 
 SeqVect::SeqVect(SeqVect&& other) noexcept : std::vector<Seq*>(std::move(other)) {
     other.clear();
@@ -148,6 +151,21 @@ void SeqVect::PadToMSA(MSA& msa) const {
 
 void SeqVect::ToFASTAFile(TextFile& file) const {
     for (const Seq* s : *this) s->ToFASTAFile(file);
+}
+
+void SeqVect::FromFASTAFile(TextFile& file) {
+    Clear();
+    file.UngetPushedBack();
+    FILE* stream = file.GetStdioFile();
+    unsigned length = 0;
+    std::string label;
+    while (std::unique_ptr<char[]> chars = GetFastaSeq(stream, &length, &label, true)) {
+        std::unique_ptr<Seq> s(new Seq);
+        s->assign(chars.get(), chars.get() + length);
+        s->SetName(label.c_str());
+        push_back(s.get());
+        s.release();
+    }
 }
 
 void SeqVect::LogMe() const {

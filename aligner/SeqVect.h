@@ -55,5 +55,8 @@ public:
     void PadToMSA(MSA& msa) const;
 
     void ToFASTAFile(TextFile& file) const;
+    // Replaces the list by the records of the FASTA file from its current position, gaps removed,
+    // each sequence named by its record's label.
+    void FromFASTAFile(TextFile& file);
     void LogMe() const;
 };

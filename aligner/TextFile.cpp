@@ -236,6 +236,13 @@ void TextFile::Rewind() {
     m_cPushedBack = -1;
 }
 
+void TextFile::UngetPushedBack() {
+    if (m_cPushedBack == -1) return;
+    // The character came from the stream just before, so the stream can always take it back.
+    if (ungetc(m_cPushedBack, m_ptrFile) == EOF) Quit("TextFile::UngetPushedBack, ungetc failed");
+    m_cPushedBack = -1;
+}
+
 void TextFile::PutChar(char c) {
     if (fputc(c, m_ptrFile) == EOF) QuitWriteError();
     if (c == '\n') {

@@ -56,6 +56,9 @@ public:
     void PutFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     FILE* GetStdioFile() const { return m_ptrFile; }
+    // Hands a pushed-back character back to the stream, so that a reader of the stream itself sees it
+    // next; to be called before reading through GetStdioFile.
+    void UngetPushedBack();
     const char* GetFileName() const { return m_ptrName; }
     unsigned GetLineNr() const { return m_uLineNr; }
     unsigned GetColNr() const { return m_uColNr; }
