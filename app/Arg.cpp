@@ -19,10 +19,10 @@ Arg::Arg(const std::string& flagText, const std::string& nameText, const std::st
       description(desc) {
     // Flags of any length are valid ("dcd", "xrd"); only the bare start strings and a blank are not.
     if (name != ignoreNameString() && (flag == flagStartString() || flag == nameStartString() || flag == " "))
-        throw SpecificationException("Argument flag cannot be either '-' or '--' or a space.", toString());
+        throw ArgDeclarationException("Argument flag cannot be either '-' or '--' or a space.", toString());
 
     if (name.compare(0, flagStartString().length(), flagStartString()) == 0 || name.find(' ') != std::string::npos)
-        throw SpecificationException("Argument name begin with either '-' or '--' or space.", toString());
+        throw ArgDeclarationException("Argument name begin with either '-' or '--' or space.", toString());
 }
 
 Arg::~Arg() = default;
@@ -178,8 +178,8 @@ bool& OptionalUnlabeledTracker::alreadyOptionalRef() {
 
 void OptionalUnlabeledTracker::check(bool req, const std::string& argName) {
     if (alreadyOptionalRef())
-        throw SpecificationException("You can't specify ANY Unlabeled Arg following an optional Unlabeled Arg",
-                                     argName);
+        throw ArgDeclarationException("You can't specify ANY Unlabeled Arg following an optional Unlabeled Arg",
+                                      argName);
     if (!req) alreadyOptionalRef() = true;
 }
 

@@ -54,9 +54,9 @@ public:
 };
 
 // An argument was declared improperly by the program.
-class SpecificationException : public ArgException {
+class ArgDeclarationException : public ArgException {
 public:
-    explicit SpecificationException(const std::string& text, const std::string& argumentId = "undefined")
+    explicit ArgDeclarationException(const std::string& text, const std::string& argumentId = "undefined")
         : ArgException(text, argumentId, "Exception found when an Arg object is improperly defined by the developer.") {
     }
 };

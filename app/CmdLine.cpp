@@ -67,7 +67,7 @@ void CmdLine::add(Arg& a) {
 void CmdLine::add(Arg* a) {
     for (const Arg* existing : argList)
         if (*a == *existing)
-            throw SpecificationException("Argument with same flag/name already exists!", a->longID("val"));
+            throw ArgDeclarationException("Argument with same flag/name already exists!", a->longID("val"));
 
     a->addToList(argList);
     if (a->isRequired()) ++numRequired;

@@ -78,7 +78,7 @@ TEST(ArgException, TextsIdsAndTypeDescriptions) {
               "Exception found when the values on the command line do not meet the requirements of the "
               "defined Args.");
 
-    SpecificationException declaration("x", "y");
+    ArgDeclarationException declaration("x", "y");
     EXPECT_EQ(declaration.typeDescription(),
               "Exception found when an Arg object is improperly defined by the developer.");
 
@@ -116,7 +116,7 @@ TEST(ArgDeclaration, MalformedFlagsAndNamesAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("flag '" + c.flag + "' name '" + c.name + "'");
-        const Raised raisedBy = raised<SpecificationException>([&] { SwitchArg arg(c.flag, c.name, "d"); });
+        const Raised raisedBy = raised<ArgDeclarationException>([&] { SwitchArg arg(c.flag, c.name, "d"); });
         EXPECT_EQ(raisedBy.error, c.text);
         EXPECT_EQ(raisedBy.id, "Argument: " + c.id);
     }
@@ -635,7 +635,7 @@ void positionalAfterOptional() {
     try {
         UnlabeledValueArg<std::string> late("late", "Late.", true, "", "pdb filename");
         fprintf(stderr, "accepted\n");
-    } catch (SpecificationException& e) {
+    } catch (ArgDeclarationException& e) {
         fprintf(stderr, "%d%d %s|%s\n", markedBefore, markedAfter, e.error().c_str(), e.argId().c_str());
     }
     std::exit(0);

@@ -172,7 +172,7 @@ TEST(CmdLine, SecondArgumentWithTheSameFlagOrNameIsRefused) {
         try {
             cmd.add(c.arg);
             ADD_FAILURE() << "accepted " << c.id;
-        } catch (SpecificationException& e) {
+        } catch (ArgDeclarationException& e) {
             EXPECT_EQ(e.error(), "Argument with same flag/name already exists!");
             EXPECT_EQ(e.argId(), c.id);
         }
