@@ -14,9 +14,6 @@ cVLK::~cVLK() {
     if (info->formatSet.count(cInfo::JSON)) info->printLogJson(params->jsonFileName);
 }
 
-void cVLK::readBlocks() {}
-void cVLK::readExList() {}
-void cVLK::readFixedList() {}
 void cVLK::readDockingTrajectory(cZdockDocking* /*docking*/) {}
 void cVLK::alignModels() {}
 void cVLK::structurallyAlignModels(double& rmsd) {

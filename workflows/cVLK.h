@@ -10,6 +10,7 @@
 #include "cInfo.h"
 #include "cMolecule.h"
 #include "cParameters.h"
+#include "cRigidBlock.h"
 #include "cTrajectory.h"
 
 class cZdockDocking;
@@ -84,6 +85,10 @@ public:
     // reader, kept because those models are read from its buffer later.
     long nextModelPosition = 0;
     std::unique_ptr<cClassicalParserPDB> pdbReader;
+    // Lists read from the block, exclusion and fixed-residue files; null when their option was not given.
+    std::unique_ptr<cBlockList> rigidBlocks;
+    std::unique_ptr<cExclusionList> exclusionList;
+    std::unique_ptr<cBlockList> fixedResidues;
 
 private:
     cParameters* params;  // borrowed option record

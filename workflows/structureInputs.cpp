@@ -1,4 +1,5 @@
-// Structure inputs of a run: the input, reference and model-list structure files.
+// Structure inputs of a run: the input, reference and model-list structure files, and the block, exclusion
+// and fixed-residue lists.
 #include <cstdlib>
 
 #include "cVLK.h"
@@ -51,4 +52,19 @@ void cVLK::readMultipleModels() {
         readPDB(model, fileName);
         models.push_back(model);
     }
+}
+
+void cVLK::readBlocks() {
+    rigidBlocks = std::make_unique<cBlockList>(info.get());
+    rigidBlocks->readFromFile(params->blocksFile, params->newFormat);
+}
+
+void cVLK::readExList() {
+    exclusionList = std::make_unique<cExclusionList>(info.get());
+    exclusionList->readFromFile(params->exclFile);
+}
+
+void cVLK::readFixedList() {
+    fixedResidues = std::make_unique<cBlockList>(info.get());
+    fixedResidues->readFromFixedFile(params->fixedFile);
 }

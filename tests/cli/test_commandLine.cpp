@@ -288,3 +288,37 @@ TEST_F(CommandLine, EmptyArgumentVectorIsAParseError) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("PARSE ERROR:  \n             Required argument missing: input\n", 0), 0u);
 }
+
+TEST_F(CommandLine, BlockExclusionAndFixedResidueFilesAreReadInThatOrder) {
+    writeText(dir + "/blocks.txt", "A1:2 B1\n#x\nA3\n");
+    writeText(dir + "/excl.txt", "A1:2 A5\n");
+    writeText(dir + "/fixed.txt", "#\nA1\n");
+    RunResult r = runVelk({"in.pdb", "--blocks", "blocks.txt", "--excl", "excl.txt", "--fixed", "fixed.txt"}, dir);
+    EXPECT_EQ(r.status, 0);
+    const std::size_t blocks = r.out.find("Reading Rigid Block file");
+    const std::size_t excl = r.out.find("Reading Excluded Connections file");
+    const std::size_t fixed = r.out.find("Reading Fixed Residues file");
+    const std::size_t input = r.out.find("Reading input PDB file");
+    ASSERT_NE(blocks, std::string::npos);
+    EXPECT_LT(blocks, excl);
+    EXPECT_LT(excl, fixed);
+    EXPECT_LT(fixed, input);
+    EXPECT_NE(r.out.find("Rigid Block 1....."), std::string::npos);
+    EXPECT_NE(r.out.find(" : A1:2 B1\n"), std::string::npos);
+    EXPECT_NE(r.out.find(" : A1:2 -- A5\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Fixed Residues Block 1"), std::string::npos);
+    EXPECT_NE(r.out.find("Number of atoms read"), std::string::npos);
+
+    // The old layout on request; binary garbage and missing files are reported and the run goes on.
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
+    writeText(dir + "/garbage.txt", garbage);
+    r = runVelk({"in.pdb", "--oldFormat", "--blocks", "blocks.txt", "--excl", "garbage.txt", "--fixed", "none.txt"},
+                dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Number of rigid blocks read"), std::string::npos);
+    EXPECT_NE(r.out.find(" : A1:10000 B0:1\n"), std::string::npos);  // the two-chain line of the old layout
+    EXPECT_NE(r.out.find("Size of Excluded Connections list"), std::string::npos);
+    EXPECT_NE(r.out.find("Cannot open Fixed Residues file"), std::string::npos);
+    EXPECT_NE(r.out.find("Number of atoms read"), std::string::npos);
+}

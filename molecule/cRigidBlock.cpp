@@ -1,0 +1,223 @@
+// Rigid blocks: sets of residue intervals whose atoms move as one body, and the list that maps atoms to them.
+#include "cRigidBlock.h"
+
+#include <algorithm>
+#include <iterator>
+#include <sstream>
+
+#include "cInfo.h"
+#include "cPDBAtom.h"
+#include "intervalTokens.h"
+#include "stringFormat.h"
+
+using tSequenceInterval = cExclusionList::cSequenceInterval;
+
+std::string cRigidBlock::str() const {
+    std::vector<char> chains;
+    for (auto const& chain : intervals) chains.push_back(chain.first);
+    std::sort(chains.begin(), chains.end(),
+              [](char a, char b) { return static_cast<signed char>(a) < static_cast<signed char>(b); });
+    std::string text;
+    for (char chain : chains) {
+        for (auto const& interval : intervals.at(chain)) {
+            if (!text.empty()) text += ' ';
+            text += interval.first.str();
+        }
+    }
+    return text;
+}
+
+void cBlockList::compressSequence(tIntervalTable& table) {
+    for (auto& chain : table) {
+        std::map<tSequenceInterval, unsigned int> runs;
+        auto it = chain.second.begin();
+        if (it == chain.second.end()) continue;
+        tSequenceInterval run = it->first;
+        unsigned int value = it->second;
+        for (++it; it != chain.second.end(); ++it) {
+            // Wide arithmetic: a run may end at the largest int.
+            long long const lo = run.from, hi = run.to, f = it->first.from, t = it->first.to;
+            bool const overlaps = f <= hi && t >= lo;
+            bool const touches = f == hi + 1 || lo == t + 1;
+            if (overlaps || touches) {
+                run.from = static_cast<int>(std::min(lo, f));
+                run.to = static_cast<int>(std::max(hi, t));
+            } else {
+                runs.emplace(run, value);
+                run = it->first;
+                value = it->second;
+            }
+        }
+        runs.emplace(run, value);
+        chain.second = std::move(runs);
+    }
+}
+
+void cBlockList::init() {
+    for (cRigidBlock& block : blocks) compressSequence(block.intervals);
+    merged.clear();
+    if (blocks.empty()) return;
+    merged = blocks.front().intervals;
+    for (std::size_t b = 1; b < blocks.size(); ++b) {
+        for (auto const& chain : blocks[b].intervals) {
+            auto found = merged.find(chain.first);
+            if (found == merged.end()) {
+                merged.emplace(chain.first, chain.second);
+            } else {
+                // An interval equal to one already present keeps the earlier block's index.
+                found->second.insert(chain.second.begin(), chain.second.end());
+            }
+        }
+    }
+}
+
+int cBlockList::operator()(cPDBAtom const& atom) const {
+    char const chain = atom.chainID[0];
+    int const r = atom.resSeq;
+    auto const table = merged.find(chain);
+    if (table == merged.end()) return -1;
+    auto const& intervals = table->second;
+    tSequenceInterval const key{chain, r, r};
+    auto const exact = intervals.find(key);
+    if (exact != intervals.end()) return static_cast<int>(exact->second);
+    auto const next = intervals.lower_bound(key);
+    if (next != intervals.begin()) {
+        auto const previous = std::prev(next);
+        if (previous->first.from <= r && r <= previous->first.to) return static_cast<int>(previous->second);
+    }
+    if (next != intervals.end() && next->first.from <= r && r <= next->first.to) {
+        return static_cast<int>(next->second);
+    }
+    return -1;
+}
+
+namespace {
+// The intervals a block token or old-layout line names; an empty text when it named some, else why not.
+std::string intervalsOf(std::string const& text, std::vector<tSequenceInterval>& out) {
+    using namespace intervalTokens;
+    sLetterMatch const match = searchLetterGroups(text, false);
+    if (!match.found) return "no residue interval";
+    char const c1 = match.group1[0];
+    sNumberPair const range1 = searchNumberPair(match.group2);
+    if (!range1.found) return "no residue number";
+    int from, to;
+    if (!digitsToInt(range1.first, from)) return "residue number out of range";
+    if (match.group3.empty()) {
+        to = from;
+        if (!range1.second.empty() && !digitsToInt(range1.second, to)) return "residue number out of range";
+        if (to < from) return "last residue before first";
+        out.push_back({c1, from, to});
+        return std::string();
+    }
+    char const c2 = match.group3[0];
+    sNumberPair const range2 = searchNumberPair(match.group4);
+    if (!range2.found) return "no residue number after the second chain";
+    if (!digitsToInt(range2.first, to)) return "residue number out of range";
+    if (c2 == c1) {
+        if (from > to) return "last residue before first";
+        out.push_back({c1, from, to});
+        return std::string();
+    }
+    // Two chains: the first chain from its residue on, the second up to its residue.
+    if (from > 10000) return "first residue beyond 10000";
+    out.push_back({c1, from, 10000});
+    out.push_back({c2, 0, to});
+    return std::string();
+}
+
+void addIntervals(cRigidBlock& block, unsigned int index, std::vector<tSequenceInterval> const& intervals) {
+    for (tSequenceInterval const& interval : intervals) block.intervals[interval.chain].emplace(interval, index);
+}
+
+void reportSkipped(cInfo* info, char const* what, int lineNumber, std::string const& reason,
+                   std::string const& text) {
+    info->printInfo(formatString("Skipped %s %d", what, lineNumber).c_str(),
+                    reason + ": " + intervalTokens::excerpt(text));
+}
+
+std::string readAll(std::ifstream& file) {
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool overlong(cInfo* info, intervalTokens::sLine const& line) {
+    if (line.text.size() <= intervalTokens::maxLineLength) return false;
+    reportSkipped(info, "line", line.number,
+                  formatString("line longer than %zu characters", intervalTokens::maxLineLength), line.text);
+    return true;
+}
+}  // namespace
+
+void cBlockList::readFileNewFormat(std::ifstream& file) {
+    for (intervalTokens::sLine const& line : intervalTokens::splitLines(readAll(file))) {
+        if (intervalTokens::isCommentOrBlockMark(line.text) || overlong(info, line)) continue;
+        std::vector<std::string> const tokens = split(line.text, " \t\n\r");
+        if (tokens.empty()) continue;
+        blocks.emplace_back();
+        unsigned int const index = static_cast<unsigned int>(blocks.size() - 1);
+        for (std::string const& token : tokens) {
+            std::vector<tSequenceInterval> intervals;
+            std::string const reason = intervalsOf(token, intervals);
+            if (!reason.empty()) {
+                reportSkipped(info, "token on line", line.number, reason, token);
+                continue;
+            }
+            addIntervals(blocks.back(), index, intervals);
+        }
+    }
+}
+
+void cBlockList::readFile(std::ifstream& file) {
+    for (intervalTokens::sLine const& line : intervalTokens::splitLines(readAll(file))) {
+        if (intervalTokens::isCommentOrBlockMark(line.text)) {
+            blocks.emplace_back();
+            continue;
+        }
+        if (overlong(info, line)) continue;
+        std::vector<tSequenceInterval> intervals;
+        std::string const reason = intervalsOf(line.text, intervals);
+        if (!reason.empty()) {
+            if (line.text.find_first_not_of(" \t") != std::string::npos) {
+                reportSkipped(info, "line", line.number, reason, line.text);
+            }
+            continue;
+        }
+        if (blocks.empty()) blocks.emplace_back();
+        addIntervals(blocks.back(), static_cast<unsigned int>(blocks.size() - 1), intervals);
+    }
+}
+
+void cBlockList::readBlockFile(std::string const& name, bool newFormat, char const* kind) {
+    std::string const kindText(kind);
+    info->printInfo(("Reading " + kindText + " file").c_str());
+    std::ifstream file(name);
+    if (!file.is_open()) {
+        info->printInfo(("Cannot open " + kindText + " file").c_str(), name);
+        return;
+    }
+    info->printInfo((kindText + " filename").c_str(), name);
+    if (newFormat) {
+        readFileNewFormat(file);
+    } else {
+        readFile(file);
+    }
+    file.close();
+    bool const fixed = kindText == "Fixed Residues";
+    info->printInfo(fixed ? "Number of fixed residues blocks read" : "Number of rigid blocks read",
+                    static_cast<int>(blocks.size()));
+    if (blocks.empty()) return;
+    init();
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        info->printInfo(formatString(fixed ? "Fixed Residues Block %zu" : "Rigid Block %zu", k + 1).c_str(),
+                        blocks[k].str());
+    }
+}
+
+void cBlockList::readFromFile(std::string const& name, bool newFormat) {
+    readBlockFile(name, newFormat, "Rigid Block");
+}
+
+void cBlockList::readFromFixedFile(std::string const& name) {
+    readBlockFile(name, false, "Fixed Residues");
+}
