@@ -7,8 +7,11 @@
 #include "alignerEnums.h"
 #include "alignerTypes.h"
 
+class ClusterNode;
+class ClusterTree;
 class Seq;
 class TextFile;
+class Tree;
 
 // Characters are letters or wildcards of the alphabet in their sequence's case; '-' and '.' are gaps
 // and every test treats them alike.
@@ -94,6 +97,39 @@ public:
     unsigned UniqueResidueTypes(unsigned col) const;
     // Fraction of rows without a gap in the column.
     double GetOcc(unsigned col) const;
+
+    // Identity and conservation. Fractional identity over the columns where neither row is a gap,
+    // characters compared exactly (case counts); 0 when no column counts.
+    double GetPctIdentityPair(unsigned row1, unsigned row2) const;
+    // The same over residue groups, columns with a gap or a wildcard left out.
+    double GetPctGroupIdentityPair(unsigned row1, unsigned row2) const;
+    // Largest letter count of the column (X, Z, B and gaps not counted) over the row count; 1 when nothing
+    // is counted.
+    double GetCons(unsigned col) const;
+    // Mean conservation over the columns that are not gaps in every row.
+    double GetAvgCons() const;
+
+    // Row weights by the weighting schemes; each writes every row's weight.
+    void SetUniformWeights();
+    void SetHenikoffWeights();
+    void SetHenikoffWeightsPB();
+    void SetGSCWeights();
+    // Weight of each leaf of the tree to the row of the leaf's id, normalised to sum 1.
+    void SetClustalWWeights(const Tree& tree);
+    // Builds the single-linkage cluster tree of the rows (distance 1 - identity) and gives every leaf of a
+    // cluster joined below 0.38 the weight 1 / (cluster size); returns the number of such clusters.
+    unsigned CalcBLOSUMWeights(ClusterTree& BlosumCluster);
+    // Parts of the weighting schemes.
+    void CalcHenikoffWeightsCol(unsigned col);
+    void CalcHenikoffWeightsColPB(unsigned col);
+    void SetBLOSUMSubtreeWeight(const ClusterNode* ptrNode, double dWeight);
+    unsigned SetBLOSUMNodeWeight(const ClusterNode* ptrNode, double dMinDist);
+    void SetSubtreeWeight2(const ClusterNode* ptrNode);
+    void SetSubtreeGSCWeight(ClusterNode* ptrNode);
+    // Whether every column of the row is a gap.
+    bool IsGapSeq(unsigned row) const;
+    // Weights and names, and their total, to the aligner log.
+    void ListWeights() const;
 
     ALPHA GuessAlpha() const;
     void FixAlpha();

@@ -24,6 +24,11 @@ inline std::string exactly(const std::string& text) {
     return re + "$";
 }
 
+// The standard error of a run stopped by the aligner's Quit with the given message.
+inline std::string quits(const std::string& message) {
+    return exactly("\n*** ERROR ***  " + message + "\n");
+}
+
 // A regular expression that matches the given text anywhere.
 inline std::string containing(const std::string& text) {
     std::string re = exactly(text);

@@ -10,26 +10,13 @@
 #include "TextFile.h"
 #include "alignerMessages.h"
 #include "alignerTestSupport.h"
+#include "msaTestSupport.h"
 #include "alpha.h"
 
 namespace {
 
-// An alignment of the given rows (equal lengths) named r0, r1, ...
-void Build(MSA& msa, const std::vector<std::string>& rows) {
-    msa.SetSize(static_cast<unsigned>(rows.size()), 8);
-    for (unsigned r = 0; r < rows.size(); ++r) {
-        for (unsigned c = 0; c < rows[r].size(); ++c) msa.SetChar(r, c, rows[r][c]);
-        msa.SetSeqName(r, ("r" + std::to_string(r)).c_str());
-    }
-}
 
-std::string Row(const MSA& msa, unsigned row) {
-    std::string text;
-    for (unsigned c = 0; c < msa.GetColCount(); ++c) text += msa.GetChar(row, c);
-    return text;
-}
 
-const auto quits = [](const std::string& message) { return exactly("\n*** ERROR ***  " + message + "\n"); };
 
 TEST(MSA, EmptyAndSized) {
     MSA empty;

@@ -148,7 +148,6 @@ class TextFileDeath : public FreshProcessTest {};
 
 TEST_F(TextFileDeath, ReadingProblemsEndTheProcess) {
     TempFile f("abcdefgh ij\n");
-    const auto quits = [](const std::string& message) { return exactly("\n*** ERROR ***  " + message + "\n"); };
     EXPECT_EXIT(
         {
             TextFile file(f.name());

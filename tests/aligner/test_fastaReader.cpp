@@ -62,7 +62,6 @@ std::string Row(const MSA& msa, unsigned row) {
     return text;
 }
 
-const auto quits = [](const std::string& message) { return exactly("\n*** ERROR ***  " + message + "\n"); };
 
 TEST(FastaReader, RecordsLabelsAndSequenceText) {
     const struct {
