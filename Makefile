@@ -24,5 +24,8 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+bench: build
+	@./bench/run.sh ./$(BUILD)/velk
+
 clean:
 	rm -rf $(BUILD) $(BUILD).configure.log

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make libarmadillo-dev libopenblas-dev libeigen3-dev
-          nlohmann-json3-dev libsuitesparse-dev libgtest-dev)
+          nlohmann-json3-dev libsuitesparse-dev libgtest-dev time)
 
 missing=()
 for p in "${packages[@]}"; do

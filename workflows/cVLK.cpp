@@ -25,9 +25,6 @@ void cVLK::structurallyAlignMultipleModels(double& rmsd) {
     rmsd = 0.0;
 }
 void cVLK::readVoronota() {}
-int cVLK::readDCDTrajectory() {
-    return 0;
-}
 int cVLK::readXRDTrajectory() {
     return 0;
 }
@@ -37,8 +34,6 @@ int cVLK::readPDBTrajectory() {
 void cVLK::alignTrajectory() {}
 void cVLK::projectTrajectory() {}
 void cVLK::solveTRSB() {}
-void cVLK::constructHessian() {}
-void cVLK::doNMA() {}
 void cVLK::createTree() {}
 void cVLK::writeDomains() const {}
 void cVLK::createTree(int /*mode*/) {}
@@ -54,5 +49,5 @@ void cVLK::doAnalysis() {}
 void cVLK::printCollectivity() {}
 
 bool cVLK::hasEngine() const {
-    return false;
+    return engine != nullptr;
 }

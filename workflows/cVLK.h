@@ -1,12 +1,15 @@
 // The analysis driver: owns one run and carries out each workflow step the entry point calls.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <set>
 #include <string>
-
 #include <vector>
 
 #include "cClassicalParserPDB.h"
+#include "NormalModeEngine.h"
+#include "System.h"
 #include "cInfo.h"
 #include "cMolecule.h"
 #include "cParameters.h"
@@ -52,6 +55,9 @@ public:
     // Elastic network, dynamics and modes.
     void solveTRSB();
     void constructHessian();
+    // Kept-atom arrays of the atoms (those not in disconnectedAtoms, renumbered 0.. in their index field) and the
+    // all-atom block ids and masses; totalMass receives the kept atoms' mass. Returns the number of atoms.
+    int computeIndices(std::vector<cPDBAtom>& atoms, double& totalMass);
     void doNMA();
 
     // Motion tree and domains.
@@ -81,6 +87,18 @@ public:
     cMolecule molecule;             // the input structure
     cMolecule reference;            // the reference structure
     std::vector<cMolecule> models;  // the structures of the model list, in list order
+    // Kept atoms, in molecule order: coordinates (the average structure on trajectory paths), masses (1.0 on
+    // trajectory paths) and rigid-block numbers counted from 0.
+    std::vector<std::array<double, 3>> positions;
+    std::vector<double> masses;
+    std::vector<int> blockIds;
+    // The same per atom of the whole structure, the numbering of the expanded modes: a set-aside atom has block
+    // -1 and its own mass. Everything that meets the modes with masses or blocks reads these.
+    std::vector<int> atomBlockIds;
+    std::vector<double> atomMasses;
+    std::shared_ptr<System> system;            // Hessian (or trajectory) system, shared with the engine
+    std::unique_ptr<NormalModeEngine> engine;  // modes or principal components
+    std::set<int> disconnectedAtoms;           // molecule positions of the atoms without neighbours
     // Read position of the next model of the last structure file that held further models, and that file's
     // reader, kept because those models are read from its buffer later.
     long nextModelPosition = 0;

@@ -190,7 +190,9 @@ TEST_F(CommandLine, RunWritesHeaderTimingTableAndReferences) {
     EXPECT_EQ(json["Timing"]["Total time"]["unit"], "s");
     EXPECT_TRUE(json["Timing"].contains("Parsing arguments"));
     EXPECT_EQ(json["Reading input PDB file"]["Number of atoms read"]["value"], 16);
-    EXPECT_EQ(json.size(), 5u);
+    EXPECT_TRUE(json.contains("Constructing Hessian"));
+    EXPECT_TRUE(json.contains("Doing NMA"));
+    EXPECT_EQ(json.size(), 7u);
     // Indent of four blanks.
     EXPECT_NE(jsonText.find("\n    \"Command-line arguments\": {\n        \"value\""), std::string::npos);
 }

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Benchmark of the default analysis on a small and a large structure: the run's timing table and the peak
+# memory of the process. Single-threaded numerical libraries, as in every run.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+velk="${1:-$root/build/velk}"
+data="${VELK_DATA:-$root/../shared/data}"
+export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
+
+if [ ! -x /usr/bin/time ]; then
+  echo "bench: /usr/bin/time is needed for the peak memory (Debian package 'time')" >&2
+  exit 1
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+run() {  # label, structure, extra options...
+  local label="$1" file="$2"
+  shift 2
+  if [ ! -f "$file" ]; then
+    echo "== $label: $file not found, skipped"
+    return
+  fi
+  echo "== $label: $(basename "$file") $*"
+  /usr/bin/time -f "%e %M" -o "$work/usage" "$velk" "$file" -o "$work/out" "$@" > "$work/log" 2>&1 || {
+    echo "velk failed:"; tail -20 "$work/log"; return 1; }
+  grep -E "^(Number of atoms read|Number of interactions|Reduced Hessian size|Number of computed modes)" "$work/log" |
+    sed 's/\.\{3,\}/ /'
+  sed -n '/ Timing : /,/^Total time/p' "$work/log" | grep -E " s$" | sed 's/\.\{3,\}/ /'
+  read -r seconds kilobytes < "$work/usage"
+  awk -v s="$seconds" -v k="$kilobytes" 'BEGIN { printf "wall clock %.2f s, peak memory %.1f MB\n\n", s, k / 1024 }'
+}
+
+run "default analysis" "$data/adk_open.pdb"
+run "modes only" "$data/adk_open.pdb" -s 0
+run "default analysis" "$data/6zu5.pdb"
+run "modes only" "$data/6zu5.pdb" -s 0

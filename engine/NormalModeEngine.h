@@ -1,0 +1,99 @@
+// Normal-mode engine: rigid-block (RTB) projection of the Hessian, lowest modes of the reduced problem, Cartesian
+// modes and the per-block angular and linear vectors that the block motions use.
+#pragma once
+
+#include <armadillo>
+#include <array>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "System.h"
+#include "cVector3.h"
+
+class cInfo;
+
+class NormalModeEngine {
+public:
+    // Elastic-network engine: projects the Hessian on the blocks and solves for the lowest modes. positions,
+    // masses and blockIds hold one entry per kept atom, in the System's order.
+    NormalModeEngine(std::shared_ptr<System const> system, std::vector<std::array<double, 3>> const& positions,
+                     std::vector<double> const& masses, std::vector<int> const& blockIds, unsigned int nModes,
+                     double temperature, cInfo* info);
+    // Principal-component engine for up to nModes components; the driver supplies the system and the frames.
+    explicit NormalModeEngine(unsigned int nModes);
+    // Every Cartesian coordinate its own reduced coordinate.
+    NormalModeEngine(std::shared_ptr<System const> system, unsigned int nModes, double temperature);
+    // A given projection; one extra trivial mode for every three columns that are not unit vectors.
+    NormalModeEngine(std::shared_ptr<System const> system, unsigned int nModes, arma::sp_mat const& projection,
+                     double temperature);
+    NormalModeEngine(const NormalModeEngine&) = delete;
+    NormalModeEngine& operator=(const NormalModeEngine&) = delete;
+
+    // Block masses, centres, frames and the projection P (3N x 6B).
+    void buildRTBProlongationMatrix(std::vector<std::array<double, 3>> const& positions,
+                                    std::vector<double> const& masses, std::vector<int> const& blockIds, cInfo* info);
+
+    // Solves the reduced problem: the lowest pairs of P^T K P, or the largest of the projected frames' covariance.
+    void diagonalize(arma::vec& eigval, arma::mat& eigvec);
+    // Null space, block vectors, Cartesian modes and frequencies from the solution.
+    void performNMA();
+    // Keeps the listed modes (1-based) in list order, with their frequencies, reduced modes and block vectors.
+    // Numbers outside 1..computed modes are left out; returns the numbers that were left out.
+    std::vector<int> setUsedModes(std::vector<int> const& usedModes);
+    // Inserts three zero rows into the modes at 3p for every p of the set, in ascending order.
+    void shiftIndices(std::set<int>& removed);
+    // 3 x modes matrix of one atom's displacement in every mode.
+    arma::mat getModesMatrix(int atom) const;
+    // Gershgorin upper bound of the eigenvalues.
+    static double getEigenValueUpperBound(arma::sp_mat const& a);
+
+    // Matrix-free operator of the principal-component solve: y = sum over projected frames v of (v . x) v.
+    unsigned int rows() const;
+    unsigned int cols() const;
+    void perform_op(double const* x, double* y) const;
+
+    // Six rigid-body motions of the whole structure in block coordinates, each column of length sqrt(scale).
+    void computeRTBNullSpace(arma::mat& result, double scale) const;
+
+    // Per-block data.
+    void loadCAlphaId2AtomId(std::vector<int> const& ids);
+    void getBlockMasses(std::vector<int> const& atomList, std::vector<double>& out) const;
+    void buildCAProlongationMatrix(std::vector<double> const& atomMasses, std::vector<int> const& ids);
+    void addCollectivity(arma::vec const& x, arma::vec& y) const;
+    void addRotorCollectivity(arma::vec const& x, arma::vec& y) const;
+
+    static constexpr double BOLTZMANN_CONSTANT = 0.0083144621;  // kJ/(mol K)
+    // Below this many reduced coordinates the problem is solved densely; above, by shift-invert Lanczos.
+    static unsigned int denseSolveLimit;
+
+    cInfo* info = nullptr;                // borrowed run log; null for the trajectory engine
+    std::shared_ptr<System const> system;  // the Hessian holder, kept alive by the engine
+    int nModes = 0;
+    unsigned int nullSpaceSize = 0;
+    double temperature = 0.0;
+    arma::mat reducedModes;   // 6B rows, one eigenvector per column
+    arma::mat modes;          // 3N rows (all atoms after shiftIndices), one column per mode
+    arma::vec frequencies;    // one per mode: frequency, or variance of a principal component
+    int nTrivialModes = 6;
+    std::vector<std::vector<cVector3>> blockAngularVelocities;  // [block][mode]
+    std::vector<std::vector<cVector3>> blockLinearVelocities;   // [block][mode]
+    std::vector<arma::vec> projectedFrames;                     // trajectory frames in block space
+    arma::mat projectedReference;
+    arma::sp_mat projection;                          // P, 3N x 6B
+    std::vector<std::vector<int>> blockAtoms;         // per block its atom positions, ascending
+    std::vector<std::array<double, 3>> blockCentres;  // mass-weighted centres
+    std::vector<arma::mat33> blockFrames;             // scaled inertia frames F_b
+    std::vector<double> blockMasses;
+    int n_rows = 0;  // operator size for the iterative solver
+    int n_cols = 0;
+
+private:
+    // Columns of P that carry a motion; a degenerate rotation (one atom, collinear atoms) has an all-zero column
+    // and is left out of the reduced problem.
+    std::vector<arma::uword> movingColumns() const;
+    arma::sp_mat reducedHessian;  // P^T K P over the moving columns, kept only while it is solved
+    bool solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec);
+    void solveTrajectory(arma::vec& eigval, arma::mat& eigvec);
+    void setBlockVectors(arma::mat const& solution, std::vector<arma::uword> const& columns);
+};

@@ -1,0 +1,233 @@
+// Mass-weighted elastic-network Hessian, assembled in one pass from the interaction list and stored sparse.
+#include "System.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cAtomGrid.h"
+#include "cInfo.h"
+#include "cParameters.h"
+#include "cTrajectory.h"
+
+namespace {
+
+// The count checks of the assembly end the run: the network they describe is not the structure's.
+[[noreturn]] void endRun() {
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+}  // namespace
+
+System::System(NeighbourList<std::array<double, 3>> const& list, std::vector<double> const& masses, double k,
+               cInfo* info, cParameters* parameters)
+    : info(info), parameters(parameters), nDof(static_cast<unsigned int>(3 * masses.size())), springConstant(k) {
+    buildIsqrtMassMatrix(masses);
+    buildMassWeightedStiffnessMatrix(list, static_cast<unsigned int>(masses.size()));
+    covariance = nullptr;
+}
+
+System::System(cTrajectory* trajectory, std::vector<double> const& masses, cInfo* info, cParameters* parameters)
+    : info(info), parameters(parameters), nDof(static_cast<unsigned int>(3 * masses.size())) {
+    buildIsqrtMassMatrix(masses);
+    hessian.reset();
+    covariance = trajectory ? trajectory->covariance.get() : nullptr;
+}
+
+System::System(std::vector<cPDBAtom>& atoms, double cutoff, double k, cInfo* info, cParameters* parameters)
+    : info(info), parameters(parameters), nDof(static_cast<unsigned int>(3 * atoms.size())), springConstant(k) {
+    for (size_t i = 0; i < atoms.size(); ++i) atoms[i].index = static_cast<int>(i);
+    cAtomGrid<cPDBAtom, cPDBAtom::cNeighbourList<cPDBAtom>> grid;
+    grid.initPointer(atoms.data(), static_cast<int>(atoms.size()), nullptr, cutoff);
+    cPDBAtom::cNeighbourList<cPDBAtom> pairs;
+    grid.constructNeighbourList(atoms.data(), static_cast<int>(atoms.size()), &pairs);
+    NeighbourList<std::array<double, 3>> list(pairs);
+    buildIsqrtMassMatrix(atoms);
+    buildMassWeightedStiffnessMatrix(list, static_cast<unsigned int>(atoms.size()));
+    covariance = nullptr;
+}
+
+void System::buildIsqrtMassMatrix(std::vector<double> const& masses) {
+    size_t const n = masses.size();
+    mass.set_size(3 * n);
+    isqrtMass.set_size(3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        double const inverse = 1.0 / std::sqrt(masses[i]);
+        for (size_t c = 0; c < 3; ++c) {
+            mass[3 * i + c] = masses[i];
+            isqrtMass[3 * i + c] = inverse;
+        }
+    }
+    buildSqrtMassMatrix();
+}
+
+void System::buildIsqrtMassMatrix(std::vector<cPDBAtom> const& atoms) {
+    size_t const n = atoms.size();
+    mass.set_size(3 * n);
+    isqrtMass.set_size(3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        // The record's mass is single precision: its root is taken in single precision, inverted in double.
+        double const inverse = 1.0 / static_cast<double>(std::sqrt(atoms[i].mass));
+        for (size_t c = 0; c < 3; ++c) {
+            mass[3 * i + c] = atoms[i].mass;
+            isqrtMass[3 * i + c] = inverse;
+        }
+    }
+    buildSqrtMassMatrix();
+}
+
+void System::buildSqrtMassMatrix() {
+    sqrtMass = arma::sqrt(mass);
+}
+
+void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3>> const& list, unsigned int n) {
+    using Record = NeighbourList<std::array<double, 3>>::List;
+    std::vector<Record> const& records = list.list;
+    size_t const recordCount = records.size();
+
+    // Per-atom interaction sets (partner atom, record position), ordered by partner then record, built by a
+    // counting sort instead of one tree per atom. A record naming an atom outside 0..n-1, or a second record of
+    // the same ordered pair, enters no set: the count check below then reports the list as inconsistent.
+    size_t zeroDistance = 0;
+    std::vector<size_t> start(static_cast<size_t>(n) + 1, 0);
+    auto usable = [n](Record const& r) {
+        return r.indexA >= 0 && r.indexB >= 0 && static_cast<unsigned>(r.indexA) < n &&
+               static_cast<unsigned>(r.indexB) < n;
+    };
+    for (Record const& r : records) {
+        if (r.d2 == 0.0) {
+            ++zeroDistance;
+            continue;
+        }
+        if (usable(r)) ++start[static_cast<size_t>(r.indexA) + 1];
+    }
+    for (size_t i = 0; i < n; ++i) start[i + 1] += start[i];
+    std::vector<size_t> entries(start[n]);
+    {
+        std::vector<size_t> fill(start.begin(), start.end() - 1);
+        for (size_t p = 0; p < recordCount; ++p) {
+            Record const& r = records[p];
+            if (r.d2 == 0.0 || !usable(r)) continue;
+            entries[fill[static_cast<size_t>(r.indexA)]++] = p;
+        }
+    }
+    std::vector<size_t> setSize(n, 0);
+    size_t totalSetSize = 0;
+    for (size_t i = 0; i < n; ++i) {
+        auto first = entries.begin() + static_cast<std::ptrdiff_t>(start[i]);
+        auto last = entries.begin() + static_cast<std::ptrdiff_t>(start[i + 1]);
+        std::stable_sort(first, last, [&records](size_t x, size_t y) { return records[x].indexB < records[y].indexB; });
+        last = std::unique(first, last, [&records](size_t x, size_t y) { return records[x].indexB == records[y].indexB; });
+        setSize[i] = static_cast<size_t>(last - first);
+        totalSetSize += setSize[i];
+    }
+
+    if (totalSetSize != recordCount) {
+        if (totalSetSize + zeroDistance == recordCount) {
+            if (info)
+                info->printInfo("Warning : Removed zero-distance itneractions", static_cast<int>(zeroDistance),
+                                "interactions");
+        } else {
+            if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(totalSetSize), "interactions");
+            endRun();
+        }
+    }
+
+    size_t const expectedValues = 9 * (recordCount - zeroDistance) + 9 * static_cast<size_t>(n);
+    if (info)
+        info->printInfo("Memory required for the Hessian matrix", 24.0 * static_cast<double>(expectedValues) / 1048576.0,
+                        "Mb");
+
+    // Every atom with at least one spring gives its diagonal block and one block per partner; an atom without
+    // any gives nothing, not even its diagonal.
+    size_t producedValues = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (setSize[i] > 0) producedValues += 9 * (setSize[i] + 1);
+    if (producedValues != expectedValues) {
+        if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(producedValues), "values");
+        endRun();
+    }
+
+    // Column-major assembly. The blocks of (i, j) and (j, i) are equal and symmetric, so column 3i+u holds, for
+    // every block (i, j) of atom row i in partner order, the values of the block's row u at rows 3j+v: the
+    // compressed columns come out sorted and the matrix is built without sorting the locations.
+    bool const fuzzy = parameters != nullptr && parameters->fuzzy;
+    double const k = springConstant;
+    size_t const dim = 3 * static_cast<size_t>(n);
+    // The compressed arrays are written in place: the values of a large network are not copied, and explicit
+    // zero values stay stored.
+    hessian = std::make_unique<arma::sp_mat>(arma::arma_reserve_indicator(), dim, dim, producedValues);
+    arma::uword* columnStart = arma::access::rwp(hessian->col_ptrs);
+    arma::uword* rowIndex = arma::access::rwp(hessian->row_indices);
+    double* values = arma::access::rwp(hessian->values);
+    columnStart[0] = 0;
+    std::vector<double> blocks;  // the row's blocks, 9 values each, in partner order with the diagonal in place
+    std::vector<size_t> partners;
+    size_t written = 0;
+    for (size_t i = 0; i < n; ++i) {
+        size_t const count = setSize[i];
+        if (count == 0) {
+            for (size_t u = 0; u < 3; ++u) columnStart[3 * i + u + 1] = written;
+            continue;
+        }
+        blocks.assign(9 * (count + 1), 0.0);
+        partners.resize(count + 1);
+        size_t const* set = entries.data() + start[i];
+        size_t diagonalSlot = count;
+        for (size_t e = 0, slot = 0; e < count; ++e, ++slot) {
+            size_t const j = static_cast<size_t>(records[set[e]].indexB);
+            if (diagonalSlot == count && j > i) {
+                diagonalSlot = slot;
+                partners[slot++] = i;
+            }
+            partners[slot] = j;
+        }
+        if (diagonalSlot == count) partners[count] = i;
+        double* diagonal = blocks.data() + 9 * diagonalSlot;
+        double const ni = static_cast<double>(count + 1);
+        for (size_t e = 0; e < count; ++e) {
+            Record const& r = records[set[e]];
+            size_t const slot = e < diagonalSlot ? e : e + 1;
+            double* block = blocks.data() + 9 * slot;
+            double const d[3] = {r.positionA[0] - r.positionB[0], r.positionA[1] - r.positionB[1],
+                                 r.positionA[2] - r.positionB[2]};
+            double const scale = -(k / r.d2);
+            for (size_t u = 0; u < 3; ++u)
+                for (size_t v = 0; v < 3; ++v) {
+                    block[3 * u + v] = scale * (d[u] * d[v]);  // the same rounding for (u, v) and (v, u)
+                    diagonal[3 * u + v] -= block[3 * u + v];
+                }
+            if (fuzzy) {
+                double const nj = static_cast<double>(setSize[static_cast<size_t>(r.indexB)] + 1);
+                double const sum = 1.0 / ni + 1.0 / nj;
+                double const f = k * parameters->covScaling * sum * sum * sum;
+                for (size_t u = 0; u < 3; ++u) {
+                    diagonal[4 * u] += f;
+                    block[4 * u] -= f;
+                }
+            }
+        }
+        double const wi = isqrtMass[3 * i];
+        for (size_t u = 0; u < 3; ++u) {
+            for (size_t slot = 0; slot <= count; ++slot) {
+                size_t const j = partners[slot];
+                double const weight = wi * isqrtMass[3 * j];
+                double const* block = blocks.data() + 9 * slot;
+                for (size_t v = 0; v < 3; ++v) {
+                    rowIndex[written] = 3 * j + v;
+                    values[written] = block[3 * u + v] * weight;
+                    ++written;
+                }
+            }
+            columnStart[3 * i + u + 1] = written;
+        }
+    }
+
+    if (info) {
+        std::string const size = std::to_string(dim) + " x " + std::to_string(dim);
+        info->printInfo("All-atom Hessian size : ", size);
+    }
+}

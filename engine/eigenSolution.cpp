@@ -1,0 +1,322 @@
+// Eigen-solution of the reduced problem and the modes built from it: frequencies, Cartesian modes and per-block
+// angular and linear vectors; mode selection and expansion over set-aside atoms.
+#include "NormalModeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cInfo.h"
+#include "lowestEigenpairs.h"
+
+extern "C" void dlarnv_(int* idist, int* iseed, int* n, double* x);
+
+namespace {
+
+constexpr double kNullSpaceEigenvalue = 1.0000000000000002e-06;
+constexpr double kNullSpaceJump = 1e-4;
+constexpr int kSolveAttempts = 5;
+// Convergence tolerance of the shift-invert Lanczos iterations on the lowest pairs.
+constexpr double kLanczosTolerance = 1e-8;
+
+// The same input gives the same files: each eigenvector's largest-magnitude component is made positive.
+void fixSigns(arma::mat& eigvec) {
+    for (arma::uword c = 0; c < eigvec.n_cols; ++c) {
+        arma::uword const largest = arma::index_max(arma::abs(eigvec.col(c)));
+        if (eigvec(largest, c) < 0.0) eigvec.col(c) *= -1.0;
+    }
+}
+
+// Selection matrix of the given columns: P * S keeps those columns of P, in order.
+arma::sp_mat columnSelection(arma::uword rows, std::vector<arma::uword> const& columns) {
+    arma::umat locations(2, columns.size());
+    for (size_t t = 0; t < columns.size(); ++t) {
+        locations(0, t) = columns[t];
+        locations(1, t) = t;
+    }
+    return arma::sp_mat(locations, arma::vec(columns.size(), arma::fill::ones), rows, columns.size());
+}
+
+}  // namespace
+
+std::vector<arma::uword> NormalModeEngine::movingColumns() const {
+    arma::vec norms(projection.n_cols, arma::fill::zeros);
+    for (arma::sp_mat::const_iterator it = projection.begin(); it != projection.end(); ++it)
+        norms[it.col()] += (*it) * (*it);
+    std::vector<arma::uword> columns;
+    columns.reserve(projection.n_cols);
+    for (arma::uword c = 0; c < projection.n_cols; ++c)
+        if (norms[c] > 0.0) columns.push_back(c);
+    return columns;
+}
+
+bool NormalModeEngine::solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec) {
+    LowestEigenpairsResult const result =
+        lowestEigenpairs(reducedHessian, pairs, denseSolveLimit, kLanczosTolerance, eigval, eigvec);
+    if (!result.solved && info) info->printInfo("Warning: eigen-solution failed", result.failure);
+    return result.solved;
+}
+
+void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
+    bool const elastic = projectedFrames.empty() && system && system->hessian;
+    if (!projectedFrames.empty()) {
+        if (info) {
+            std::string const size = std::to_string(projection.n_cols) + " x " + std::to_string(projection.n_cols);
+            info->printInfo("Reduced Hessian size : ", size);
+        }
+        solveTrajectory(eigval, eigvec);
+        fixSigns(eigvec);
+        return;
+    }
+    if (!elastic) {
+        if (info) {
+            std::string const size = std::to_string(projection.n_cols) + " x " + std::to_string(projection.n_cols);
+            info->printInfo("Reduced Hessian size : ", size);
+        }
+        eigval.reset();
+        eigvec.reset();
+        if (system && system->covariance) {
+            arma::mat const reduced = arma::mat(projection.t() * (*system->covariance)) * projection;
+            if (!arma::eig_sym(eigval, eigvec, reduced)) {
+                eigval.reset();
+                eigvec.reset();
+            }
+        }
+        fixSigns(eigvec);
+        return;
+    }
+
+    // Rotations that do not move a block (single atoms, collinear atoms) are left out: their zero columns would
+    // only add zero eigenvalues. The log gives the size actually solved.
+    std::vector<arma::uword> const columns = movingColumns();
+    if (info) {
+        std::string const size = std::to_string(columns.size()) + " x " + std::to_string(columns.size());
+        info->printInfo("Reduced Hessian size : ", size);
+    }
+    arma::sp_mat const reducedProjection = projection * columnSelection(projection.n_cols, columns);
+    arma::sp_mat const stiffnessTimesProjection = (*system->hessian) * reducedProjection;
+    reducedHessian = reducedProjection.t() * stiffnessTimesProjection;
+
+    arma::vec values;
+    arma::mat vectors;
+    int attempt = 0;
+    while (true) {
+        unsigned int const wanted = static_cast<unsigned int>(std::max(0, nModes + nTrivialModes));
+        if (solveElasticNetwork(wanted, values, vectors)) {
+            if (values.n_elem < wanted && info)
+                info->printInfo("Warning: eigen-solution returned only", static_cast<int>(values.n_elem),
+                                "eigenpairs");
+            break;
+        }
+        ++attempt;
+        nModes *= 2;
+        if (info) info->printInfo("Warning: Did not converge, increasing nModes to", nModes);
+        if (attempt == kSolveAttempts) {
+            if (info) {
+                info->printInfo("Error: diagonalization did not converge");
+                info->printInfo("Try to ask for more modes");
+                info->printInfo("Try to set a larger cutoff");
+                info->printInfo("And check the topology of the system. Exiting");
+            }
+            std::fflush(stdout);
+            std::exit(0);
+        }
+    }
+    reducedHessian.reset();
+    fixSigns(vectors);
+
+    // Back to block coordinates: the left-out columns get zero.
+    eigval = values;
+    eigvec.zeros(projection.n_cols, vectors.n_cols);
+    for (size_t t = 0; t < columns.size(); ++t) eigvec.row(columns[t]) = vectors.row(t);
+}
+
+void NormalModeEngine::solveTrajectory(arma::vec& eigval, arma::mat& eigvec) {
+    eigval.reset();
+    eigvec.reset();
+    arma::uword const n = projection.n_cols;
+    n_rows = n_cols = static_cast<int>(n);
+    if (n < 2 || nModes < 1) {
+        nModes = 0;
+        return;
+    }
+    arma::uword const nev = std::min<arma::uword>(static_cast<arma::uword>(nModes), n - 1);
+    nModes = static_cast<int>(nev);
+    arma::uword const ncv = std::min<arma::uword>(n, 2 * nev);
+    try {
+        arma::newarp::SymEigsSolver<double, arma::newarp::EigsSelect::LARGEST_ALGE, NormalModeEngine> solver(
+            *this, nev, ncv);
+        arma::vec start(n);
+        int distribution = 2;
+        int seed[4] = {1, 3, 5, 7};
+        int length = static_cast<int>(n);
+        dlarnv_(&distribution, seed, &length, start.memptr());
+        solver.init(start.memptr());
+        solver.compute(1000, 1e-10);
+        arma::vec const values = solver.eigenvalues();
+        arma::mat const vectors = solver.eigenvectors();
+        // Largest variance first.
+        arma::uvec const order = arma::sort_index(values, "descend");
+        eigval = values.elem(order);
+        eigvec = vectors.cols(order);
+    } catch (std::exception const&) {
+        eigval.reset();
+        eigvec.reset();
+    }
+}
+
+void NormalModeEngine::setBlockVectors(arma::mat const& solution, std::vector<arma::uword> const& columns) {
+    size_t const blockCount = solution.n_rows / 6;
+    blockAngularVelocities.assign(blockCount, std::vector<cVector3>(columns.size(), cVector3(0.0)));
+    blockLinearVelocities.assign(blockCount, std::vector<cVector3>(columns.size(), cVector3(0.0)));
+    if (solution.n_rows < 6) return;
+    for (size_t b = 0; b < blockCount && b < blockFrames.size(); ++b) {
+        double const rootMass = std::sqrt(blockMasses[b]);
+        for (size_t m = 0; m < columns.size(); ++m) {
+            arma::vec const v = solution.col(columns[m]);
+            arma::vec3 const rotation = {v[6 * b + 3], v[6 * b + 4], v[6 * b + 5]};
+            arma::vec3 const w = blockFrames[b] * rotation;
+            blockAngularVelocities[b][m] = cVector3(w[0], w[1], w[2]);
+            blockLinearVelocities[b][m] = rootMass > 0.0 ? cVector3(v[6 * b] / rootMass, v[6 * b + 1] / rootMass,
+                                                                    v[6 * b + 2] / rootMass)
+                                                         : cVector3(0.0);
+        }
+    }
+}
+
+void NormalModeEngine::performNMA() {
+    arma::vec eigval;
+    diagonalize(eigval, reducedModes);
+    arma::uword const pairs = eigval.n_elem;
+    std::vector<arma::uword> columns;
+
+    if (system && system->hessian) {
+        unsigned int s = 0;
+        if (pairs > 0 && std::abs(eigval[0]) < kNullSpaceEigenvalue) {
+            if (pairs == 1) {
+                s = 1;
+            } else {
+                s = static_cast<unsigned int>(pairs);
+                for (arma::uword b = 1; b < pairs; ++b)
+                    if (std::abs(eigval[b - 1] / eigval[b]) < kNullSpaceJump) {
+                        s = static_cast<unsigned int>(b);
+                        break;
+                    }
+            }
+        }
+        // Every computed value looks trivial: nothing is skipped.
+        if (s == pairs) s = 0;
+        if (static_cast<int>(s) > nTrivialModes) {
+            nModes = nModes + nTrivialModes - static_cast<int>(s);
+            if (info) info->printInfo("Null space larger than expected. Computing only ", nModes, "modes");
+        }
+        // A short solution leaves fewer pairs after the null space than modes were asked for.
+        nModes = std::max(0, std::min(nModes, static_cast<int>(pairs) - static_cast<int>(s)));
+        nullSpaceSize = s;
+        for (int m = 0; m < nModes; ++m) columns.push_back(static_cast<arma::uword>(m) + s);
+    } else {
+        nModes = std::max(0, std::min(nModes, static_cast<int>(pairs)));
+        bool const descending = system && system->covariance;
+        for (int m = 0; m < nModes; ++m)
+            columns.push_back(descending ? pairs - 1 - static_cast<arma::uword>(m) : static_cast<arma::uword>(m));
+    }
+
+    setBlockVectors(reducedModes, columns);
+
+    arma::uvec selected(columns.size());
+    for (size_t m = 0; m < columns.size(); ++m) selected[m] = columns[m];
+    frequencies.set_size(columns.size());
+    modes.set_size(projection.n_rows, columns.size());
+    if (!columns.empty()) {
+        arma::mat const cartesian = projection * arma::mat(reducedModes.cols(selected));
+        modes = cartesian.each_col() % system->isqrtMass;
+    }
+    bool const elastic = system && system->hessian;
+    for (size_t m = 0; m < columns.size(); ++m) {
+        frequencies[m] = elastic ? std::sqrt(eigval[columns[m]]) : eigval[columns[m]];
+        if (elastic) reducedModes.col(m) = reducedModes.col(columns[m]);
+    }
+}
+
+std::vector<int> NormalModeEngine::setUsedModes(std::vector<int> const& usedModes) {
+    std::vector<int> kept;
+    std::vector<int> leftOut;
+    for (int mode : usedModes) {
+        if (mode >= 1 && static_cast<arma::uword>(mode) <= modes.n_cols && static_cast<arma::uword>(mode) <= frequencies.n_elem)
+            kept.push_back(mode);
+        else
+            leftOut.push_back(mode);
+    }
+    if (kept.empty()) return leftOut;
+
+    arma::uvec selected(kept.size());
+    for (size_t t = 0; t < kept.size(); ++t) selected[t] = static_cast<arma::uword>(kept[t] - 1);
+    modes = arma::mat(modes.cols(selected));
+    frequencies = arma::vec(frequencies.elem(selected));
+    // Everything labelled mode t moves along the same mode: the reduced modes and block vectors follow.
+    if (reducedModes.n_cols >= static_cast<arma::uword>(*std::max_element(kept.begin(), kept.end())))
+        reducedModes = arma::mat(reducedModes.cols(selected));
+    for (auto* perBlock : {&blockAngularVelocities, &blockLinearVelocities})
+        for (std::vector<cVector3>& vectors : *perBlock) {
+            std::vector<cVector3> reordered;
+            reordered.reserve(kept.size());
+            for (int mode : kept)
+                reordered.push_back(static_cast<size_t>(mode - 1) < vectors.size() ? vectors[mode - 1] : cVector3(0.0));
+            vectors = std::move(reordered);
+        }
+    nModes = static_cast<int>(kept.size());
+    return leftOut;
+}
+
+void NormalModeEngine::shiftIndices(std::set<int>& removed) {
+    if (removed.empty()) return;
+    arma::uword const kept = modes.n_rows / 3;
+    arma::uword total = kept + removed.size();
+    if (*removed.rbegin() >= 0) total = std::max<arma::uword>(total, static_cast<arma::uword>(*removed.rbegin()) + 1);
+    arma::mat expanded(3 * total, modes.n_cols, arma::fill::zeros);
+    arma::uword next = 0;
+    for (arma::uword atom = 0; atom < total && next < kept; ++atom) {
+        if (removed.count(static_cast<int>(atom))) continue;
+        expanded.rows(3 * atom, 3 * atom + 2) = modes.rows(3 * next, 3 * next + 2);
+        ++next;
+    }
+    modes = std::move(expanded);
+}
+
+arma::mat NormalModeEngine::getModesMatrix(int atom) const {
+    if (atom < 0 || 3 * static_cast<arma::uword>(atom) + 2 >= modes.n_rows) return arma::mat(3, modes.n_cols, arma::fill::zeros);
+    arma::uword const row = 3 * static_cast<arma::uword>(atom);
+    return arma::mat(modes.rows(row, row + 2));
+}
+
+double NormalModeEngine::getEigenValueUpperBound(arma::sp_mat const& a) {
+    if (a.n_rows == 0 || a.n_cols == 0) return 0.0;
+    double bound = a(0, 0);
+    for (arma::uword j = 0; j < a.n_cols; ++j) {
+        double sum = 0.0;
+        for (arma::sp_mat::const_col_iterator it = a.begin_col(j); it != a.end_col(j); ++it) sum += std::abs(*it);
+        double const diagonal = j < a.n_rows ? a(j, j) : 0.0;
+        bound = std::max(bound, sum - std::abs(diagonal) + diagonal);
+    }
+    return bound;
+}
+
+unsigned int NormalModeEngine::rows() const {
+    return static_cast<unsigned int>(projection.n_cols);
+}
+
+unsigned int NormalModeEngine::cols() const {
+    return static_cast<unsigned int>(projection.n_cols);
+}
+
+void NormalModeEngine::perform_op(double const* x, double* y) const {
+    arma::uword const n = static_cast<arma::uword>(n_rows);
+    std::fill(y, y + n, 0.0);
+    for (arma::vec const& v : projectedFrames) {
+        double dot = 0.0;
+        for (arma::uword i = 0; i < n; ++i) dot += v[i] * x[i];
+        for (arma::uword i = 0; i < n; ++i) y[i] += dot * v[i];
+    }
+}

@@ -1,0 +1,179 @@
+// Lowest eigenpairs: the Lanczos solver runs on (A - sigma I)^-1 with a small negative shift sigma, applied through
+// a supernodal Cholesky factor; its largest eigenvalues 1/(lambda - sigma) are the smallest lambda of A.
+#include "lowestEigenpairs.h"
+
+#include <cholmod.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// Cholesky factor of A - sigma I, presented to the Lanczos solver as the operator x -> (A - sigma I)^-1 x.
+class CholeskyShiftInverse {
+public:
+    CholeskyShiftInverse(arma::sp_mat const& a, double sigma) : n_rows(a.n_rows), n_cols(a.n_cols) {
+        cholmod_l_start(&common);
+        common.print = 0;  // failures are reported by the caller
+        started = true;
+
+        // Upper triangle, diagonal shifted; a missing diagonal entry is inserted.
+        std::vector<SuiteSparse_long> columnStart(n_cols + 1, 0);
+        std::vector<SuiteSparse_long> rows;
+        std::vector<double> values;
+        rows.reserve(a.n_nonzero / 2 + n_cols);
+        values.reserve(a.n_nonzero / 2 + n_cols);
+        for (arma::uword c = 0; c < n_cols; ++c) {
+            bool diagonal = false;
+            for (arma::uword p = a.col_ptrs[c]; p < a.col_ptrs[c + 1]; ++p) {
+                arma::uword const r = a.row_indices[p];
+                if (r > c) break;
+                double v = a.values[p];
+                if (r == c) {
+                    v -= sigma;
+                    diagonal = true;
+                }
+                rows.push_back(static_cast<SuiteSparse_long>(r));
+                values.push_back(v);
+            }
+            if (!diagonal) {
+                rows.push_back(static_cast<SuiteSparse_long>(c));
+                values.push_back(-sigma);
+            }
+            columnStart[c + 1] = static_cast<SuiteSparse_long>(rows.size());
+        }
+        cholmod_sparse matrix{};
+        matrix.nrow = n_rows;
+        matrix.ncol = n_cols;
+        matrix.nzmax = rows.size();
+        matrix.p = columnStart.data();
+        matrix.i = rows.data();
+        matrix.x = values.data();
+        matrix.stype = 1;
+        matrix.itype = CHOLMOD_LONG;
+        matrix.xtype = CHOLMOD_REAL;
+        matrix.dtype = CHOLMOD_DOUBLE;
+        matrix.sorted = 1;
+        matrix.packed = 1;
+
+        factor = cholmod_l_analyze(&matrix, &common);
+        if (!factor) return;
+        if (!cholmod_l_factorize(&matrix, factor, &common) || common.status != CHOLMOD_OK ||
+            factor->minor < factor->n)
+            return;
+        valid = true;
+    }
+    CholeskyShiftInverse(const CholeskyShiftInverse&) = delete;
+    CholeskyShiftInverse& operator=(const CholeskyShiftInverse&) = delete;
+    ~CholeskyShiftInverse() {
+        if (solution) cholmod_l_free_dense(&solution, &common);
+        if (workY) cholmod_l_free_dense(&workY, &common);
+        if (workE) cholmod_l_free_dense(&workE, &common);
+        if (factor) cholmod_l_free_factor(&factor, &common);
+        if (started) cholmod_l_finish(&common);
+    }
+
+    bool isValid() const { return valid; }
+
+    // y = (A - sigma I)^-1 x; x and y hold n_rows values.
+    void perform_op(double const* x, double* y) const {
+        cholmod_dense rhs{};
+        rhs.nrow = n_rows;
+        rhs.ncol = 1;
+        rhs.nzmax = n_rows;
+        rhs.d = n_rows;
+        rhs.x = const_cast<double*>(x);
+        rhs.xtype = CHOLMOD_REAL;
+        rhs.dtype = CHOLMOD_DOUBLE;
+        if (!cholmod_l_solve2(CHOLMOD_A, factor, &rhs, nullptr, &solution, nullptr, &workY, &workE, &common))
+            throw std::runtime_error("Cholesky solve failed");
+        double const* s = static_cast<double const*>(solution->x);
+        std::copy(s, s + n_rows, y);
+    }
+
+    arma::uword n_rows;
+    arma::uword n_cols;
+
+private:
+    mutable cholmod_common common{};
+    cholmod_factor* factor = nullptr;
+    mutable cholmod_dense* solution = nullptr;
+    mutable cholmod_dense* workY = nullptr;
+    mutable cholmod_dense* workE = nullptr;
+    bool started = false;
+    bool valid = false;
+};
+
+// Orders pairs by magnitude, the order a smallest-magnitude solver returns them in.
+void sortByMagnitude(arma::vec& eigval, arma::mat& eigvec, arma::uword keep) {
+    std::vector<arma::uword> order(eigval.n_elem);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&eigval](arma::uword a, arma::uword b) { return std::abs(eigval[a]) < std::abs(eigval[b]); });
+    keep = std::min<arma::uword>(keep, order.size());
+    arma::uvec selected(keep);
+    for (arma::uword i = 0; i < keep; ++i) selected[i] = order[i];
+    eigval = arma::vec(eigval.elem(selected));
+    eigvec = arma::mat(eigvec.cols(selected));
+}
+
+}  // namespace
+
+LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int pairs, unsigned int denseLimit,
+                                        double tolerance, arma::vec& eigval, arma::mat& eigvec) {
+    LowestEigenpairsResult result;
+    eigval.reset();
+    eigvec.reset();
+    arma::uword const n = matrix.n_rows;
+    if (n == 0 || pairs == 0) {
+        result.solved = true;
+        return result;
+    }
+    try {
+        if (n <= denseLimit) {
+            if (!arma::eig_sym(eigval, eigvec, arma::mat(matrix))) {
+                eigval.reset();
+                eigvec.reset();
+                result.failure = "dense eigen-decomposition failed";
+                return result;
+            }
+            sortByMagnitude(eigval, eigvec, pairs);
+            result.solved = true;
+            return result;
+        }
+
+        // The solver needs nev < ncv <= n.
+        arma::uword const nev = std::min<arma::uword>(pairs, n - 1);
+        arma::uword const ncv = std::min<arma::uword>(n, std::max<arma::uword>(2 * nev + 1, 20));
+        // A shift far below the wanted eigenvalues but far above the rounding of the zero ones keeps the
+        // shifted matrix positive definite and the rigid-body cluster apart from the lowest motions.
+        double const meanDiagonal = arma::accu(arma::vec(matrix.diag())) / static_cast<double>(n);
+        double const sigma = -1e-8 * (meanDiagonal > 0.0 ? meanDiagonal : 1.0);
+        CholeskyShiftInverse op(matrix, sigma);
+        if (!op.isValid()) {
+            result.failure = "Cholesky factorisation failed";
+            return result;
+        }
+        arma::newarp::SymEigsShiftSolver<double, arma::newarp::EigsSelect::LARGEST_MAGN, CholeskyShiftInverse>
+            solver(op, nev, ncv, sigma);
+        solver.init();
+        arma::uword const converged = solver.compute(1000, tolerance);
+        if (converged == 0) {
+            result.failure = "no eigenpair converged";
+            return result;
+        }
+        eigval = solver.eigenvalues();
+        eigvec = solver.eigenvectors();
+        sortByMagnitude(eigval, eigvec, nev);
+        result.solved = true;
+    } catch (std::exception const& e) {
+        eigval.reset();
+        eigvec.reset();
+        result.failure = e.what();
+    }
+    return result;
+}

@@ -1,0 +1,282 @@
+// Eigen-solution: lowest modes of the reduced problem against a dense decomposition written here, the
+// null-space rule, mode selection and expansion, and the solver's limits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "NormalModeEngine.h"
+#include "cInfo.h"
+#include "cParameters.h"
+#include "engineTestSupport.h"
+#include "lowestEigenpairs.h"
+#include "sharedData.h"
+
+namespace {
+
+// Restores the engine's dense/iterative threshold after a test changes it.
+struct SolveLimit {
+    explicit SolveLimit(unsigned int limit) : saved(NormalModeEngine::denseSolveLimit) {
+        NormalModeEngine::denseSolveLimit = limit;
+    }
+    ~SolveLimit() { NormalModeEngine::denseSolveLimit = saved; }
+    unsigned int saved;
+};
+
+struct Solved {
+    std::vector<cPDBAtom> atoms;
+    std::shared_ptr<System> system;
+    std::unique_ptr<NormalModeEngine> engine;
+};
+
+Solved solve(std::vector<cPDBAtom> atoms, std::vector<int> const& ids, unsigned int modes, cInfo* info = nullptr,
+             cParameters* params = nullptr, double cutoff = 5.0) {
+    Solved s;
+    s.atoms = std::move(atoms);
+    auto net = networkOf(s.atoms, cutoff);
+    s.system = std::make_shared<System>(*net.list, massesOf(s.atoms), 0.001, nullptr, params);
+    s.engine = std::make_unique<NormalModeEngine>(s.system, positionsOf(s.atoms), massesOf(s.atoms), ids, modes,
+                                                  273.0, info);
+    return s;
+}
+
+// Dense second route: all eigenpairs of P^T K P, ascending, over all 6B block coordinates (the Hessian and the
+// projection are checked against their formulas in their own tests).
+void denseReduced(Solved const& s, arma::vec& values, arma::mat& vectors) {
+    arma::sp_mat const& p = s.engine->projection;
+    arma::mat const reduced(p.t() * ((*s.system->hessian) * p));
+    arma::eig_sym(values, vectors, arma::symmatu(reduced));
+}
+
+std::vector<cPDBAtom> shifted(std::vector<cPDBAtom> atoms, double dx, char chain) {
+    for (auto& a : atoms) {
+        a.position.x += dx;
+        a.chainID[0] = chain;
+    }
+    return atoms;
+}
+
+}  // namespace
+
+TEST(EigenSolution, LowestModesMatchADenseDecomposition) {
+    auto atoms = readAtoms(fixturePath("1ubi.pdb"));
+    auto const ids = residueBlocks(atoms);
+    for (unsigned int limit : {0u, 100000u}) {
+        SCOPED_TRACE(limit ? "dense solve" : "shift-invert Lanczos");
+        SolveLimit solveLimit(limit);
+        cInfo info(65);
+        Solved s = solve(atoms, ids, 10, &info);
+        NormalModeEngine const& e = *s.engine;
+        arma::vec values;
+        arma::mat vectors;
+        denseReduced(s, values, vectors);
+        // One piece, blocks of several atoms: six zero eigenvalues, then the modes.
+        EXPECT_LT(std::abs(values[5]), 1e-12);
+        EXPECT_GT(values[6], 1e-9);
+        ASSERT_EQ(e.nullSpaceSize, 6u);
+        ASSERT_EQ(e.nModes, 10);
+        ASSERT_EQ(e.frequencies.n_elem, 10u);
+        ASSERT_EQ(e.modes.n_rows, 3 * atoms.size());
+        EXPECT_NE(info.logText.find(" : 456 x 456\n"), std::string::npos);
+        for (size_t m = 0; m < 10; ++m) {
+            double const lambda = values[6 + m];
+            EXPECT_NEAR(e.frequencies[m] * e.frequencies[m], lambda, 1e-6 * lambda) << "mode " << m;
+            // Modes up to sign, where the eigenvalue is not degenerate.
+            if (values[7 + m] - lambda < 1e-3 * lambda || lambda - values[5 + m] < 1e-3 * lambda) continue;
+            arma::vec const reduced = vectors.col(6 + m);
+            EXPECT_NEAR(std::abs(arma::dot(reduced, e.reducedModes.col(m))), 1.0, 1e-6);
+            arma::vec const cartesian = s.system->isqrtMass % (arma::mat(e.projection) * reduced);
+            arma::vec const mode = e.modes.col(m);
+            EXPECT_NEAR(std::abs(arma::dot(cartesian, mode)) / (arma::norm(cartesian) * arma::norm(mode)), 1.0, 1e-6);
+        }
+        // The sign rule: each reduced mode's largest component is positive.
+        for (size_t m = 0; m < 10; ++m) {
+            arma::vec const v = e.reducedModes.col(m);
+            EXPECT_GT(v[arma::index_max(arma::abs(v))], 0.0);
+        }
+        // Block vectors: for block b the displacement of its atoms is w x (x - c) + t.
+        for (size_t i = 0; i < atoms.size(); i += 37) {
+            size_t const b = static_cast<size_t>(ids[i]);
+            for (size_t m = 0; m < 10; m += 3) {
+                cVector3 const w = e.blockAngularVelocities[b][m];
+                cVector3 const t = e.blockLinearVelocities[b][m];
+                arma::vec3 const r = {atoms[i].position.x - e.blockCentres[b][0],
+                                      atoms[i].position.y - e.blockCentres[b][1],
+                                      atoms[i].position.z - e.blockCentres[b][2]};
+                arma::vec3 const move = arma::cross(arma::vec3{w.x, w.y, w.z}, r) + arma::vec3{t.x, t.y, t.z};
+                for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(move[c], e.modes(3 * i + c, m), 1e-12);
+            }
+        }
+    }
+}
+
+TEST(EigenSolution, SameInputSameModes) {
+    auto atoms = readAtoms(fixturePath("1ubi.pdb"));
+    SolveLimit solveLimit(0);
+    Solved a = solve(atoms, residueBlocks(atoms), 5);
+    Solved b = solve(atoms, residueBlocks(atoms), 5);
+    EXPECT_EQ(arma::abs(a.engine->modes - b.engine->modes).max(), 0.0);
+}
+
+TEST(EigenSolution, NullSpaceRule) {
+    auto const atoms = readAtoms(fixturePath("1ubi.pdb"));
+    SolveLimit solveLimit(100000);
+    {
+        SCOPED_TRACE("two separate chains");
+        auto both = atoms;
+        auto copy = shifted(atoms, 100.0, 'B');
+        both.insert(both.end(), copy.begin(), copy.end());
+        cInfo info(65);
+        Solved s = solve(both, residueBlocks(both), 10, &info);
+        EXPECT_EQ(s.engine->nullSpaceSize, 12u);
+        EXPECT_EQ(s.engine->nModes, 4);
+        EXPECT_EQ(s.engine->frequencies.n_elem, 4u);
+        EXPECT_NE(info.logText.find("Null space larger than expected. Computing only ..."), std::string::npos);
+        EXPECT_NE(info.logText.find(" : 4 modes\n"), std::string::npos);
+        // Two identical chains: every mode frequency appears twice.
+        EXPECT_NEAR(s.engine->frequencies[0], s.engine->frequencies[1], 1e-9 * s.engine->frequencies[1]);
+    }
+    {
+        SCOPED_TRACE("fuzzy springs leave the translations only");
+        cParameters params;
+        params.fuzzy = true;
+        Solved s = solve(atoms, residueBlocks(atoms), 10, nullptr, &params);
+        EXPECT_EQ(s.engine->nullSpaceSize, 3u);
+        EXPECT_EQ(s.engine->nModes, 10);
+    }
+    {
+        SCOPED_TRACE("every value trivial: nothing skipped");
+        std::vector<cPDBAtom> rod(2);
+        rod[0].position = cVector3(0, 0, 0);
+        rod[1].position = cVector3(1.5, 0, 0);
+        rod[0].mass = rod[1].mass = 12.0f;
+        Solved s = solve(rod, {0, 0}, 10);
+        EXPECT_EQ(s.engine->nullSpaceSize, 0u);
+        EXPECT_EQ(s.engine->nModes, 5);  // three translations and the rod's two rotations
+        EXPECT_LT(arma::abs(s.engine->frequencies).max(), 1e-6);
+    }
+}
+
+TEST(EigenSolution, OneAtomPerBlockGivesTheNetworkModes) {
+    // C-alpha atoms only, one block each: the rotations are left out and the reduced problem is the C-alpha
+    // network itself, whose lowest non-trivial modes must come out.
+    auto const all = readAtoms(fixturePath("1ubi.pdb"));
+    std::vector<cPDBAtom> ca;
+    for (auto const& a : all)
+        if (std::string(a.name) == "CA") ca.push_back(a);
+    ASSERT_EQ(ca.size(), 76u);
+    std::vector<int> ids(ca.size());
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i);
+    for (unsigned int limit : {0u, 100000u}) {
+        SolveLimit solveLimit(limit);
+        cInfo info(65);
+        Solved s = solve(ca, ids, 10, &info, nullptr, 10.0);
+        EXPECT_NE(info.logText.find(" : 228 x 228\n"), std::string::npos);
+        arma::vec values = arma::eig_sym(denseHessian(s.atoms, 10.0, 0.001));
+        EXPECT_EQ(s.engine->nullSpaceSize, 6u);
+        ASSERT_EQ(s.engine->frequencies.n_elem, 10u);
+        for (size_t m = 0; m < 10; ++m)
+            EXPECT_NEAR(s.engine->frequencies[m], std::sqrt(values[6 + m]), 1e-6 * std::sqrt(values[6 + m]));
+    }
+}
+
+TEST(EigenSolution, SelectedModesMoveTogether) {
+    auto atoms = readAtoms(fixturePath("1ubi.pdb"));
+    Solved s = solve(atoms, residueBlocks(atoms), 5);
+    NormalModeEngine& e = *s.engine;
+    arma::mat const modes = e.modes;
+    arma::vec const frequencies = e.frequencies;
+    arma::mat const reduced = e.reducedModes;
+    auto const angular = e.blockAngularVelocities;
+    auto const linear = e.blockLinearVelocities;
+    std::vector<int> const leftOut = e.setUsedModes({3, 9, 1, 0});
+    EXPECT_EQ(leftOut, (std::vector<int>{9, 0}));
+    ASSERT_EQ(e.nModes, 2);
+    ASSERT_EQ(e.modes.n_cols, 2u);
+    EXPECT_EQ(arma::abs(e.modes.col(0) - modes.col(2)).max(), 0.0);
+    EXPECT_EQ(arma::abs(e.modes.col(1) - modes.col(0)).max(), 0.0);
+    EXPECT_EQ(e.frequencies[0], frequencies[2]);
+    EXPECT_EQ(e.frequencies[1], frequencies[0]);
+    EXPECT_EQ(arma::abs(e.reducedModes.col(0) - reduced.col(2)).max(), 0.0);
+    EXPECT_EQ(arma::abs(e.reducedModes.col(1) - reduced.col(0)).max(), 0.0);
+    for (size_t b = 0; b < angular.size(); b += 11) {
+        ASSERT_EQ(e.blockAngularVelocities[b].size(), 2u);
+        EXPECT_EQ(e.blockAngularVelocities[b][0].x, angular[b][2].x);
+        EXPECT_EQ(e.blockLinearVelocities[b][1].z, linear[b][0].z);
+    }
+    // Nothing valid: nothing changes.
+    EXPECT_EQ(e.setUsedModes({7}), (std::vector<int>{7}));
+    EXPECT_EQ(e.nModes, 2);
+}
+
+TEST(EigenSolution, ShiftIndicesInsertsZeroRows) {
+    NormalModeEngine e(2u);
+    e.modes = arma::randu<arma::mat>(12, 2);
+    arma::mat const before = e.modes;
+    std::set<int> removed = {0, 5};
+    e.shiftIndices(removed);
+    ASSERT_EQ(e.modes.n_rows, 18u);
+    EXPECT_EQ(arma::abs(e.modes.rows(0, 2)).max(), 0.0);
+    EXPECT_EQ(arma::abs(e.modes.rows(15, 17)).max(), 0.0);
+    EXPECT_EQ(arma::abs(e.modes.rows(3, 14) - before).max(), 0.0);
+    EXPECT_EQ(arma::abs(e.getModesMatrix(1) - before.rows(0, 2)).max(), 0.0);
+}
+
+TEST(EigenSolution, PrincipalComponentsOfProjectedFrames) {
+    // Four atoms of unit mass, every coordinate its own block coordinate; five frames.
+    NormalModeEngine e(3u);
+    e.system = std::make_shared<System>(nullptr, std::vector<double>(4, 1.0), nullptr, nullptr);
+    e.projection = arma::speye<arma::sp_mat>(12, 12);
+    arma::arma_rng::set_seed(7);
+    arma::mat frames = arma::randn<arma::mat>(12, 5);
+    for (size_t f = 0; f < 5; ++f) e.projectedFrames.push_back(frames.col(f));
+    e.performNMA();
+    arma::vec values = arma::eig_sym(frames * frames.t());
+    ASSERT_EQ(e.frequencies.n_elem, 3u);
+    for (size_t m = 0; m < 3; ++m) EXPECT_NEAR(e.frequencies[m], values[11 - m], 1e-8 * values[11]);
+    EXPECT_EQ(e.n_rows, 12);
+}
+
+TEST(LowestEigenpairs, NeverAsksForAllRowsAndNeverThrows) {
+    arma::sp_mat matrix(arma::diagmat(arma::linspace<arma::vec>(1.0, 40.0, 40)));
+    arma::vec values;
+    arma::mat vectors;
+    // Iterative path: at most rows - 1 pairs.
+    LowestEigenpairsResult r = lowestEigenpairs(matrix, 40, 0, 1e-10, values, vectors);
+    EXPECT_TRUE(r.solved);
+    EXPECT_EQ(values.n_elem, 39u);
+    EXPECT_NEAR(values[0], 1.0, 1e-9);
+    EXPECT_NEAR(values[38], 39.0, 1e-8);
+    // Dense path: all rows.
+    r = lowestEigenpairs(matrix, 100, 1000, 1e-10, values, vectors);
+    EXPECT_TRUE(r.solved);
+    EXPECT_EQ(values.n_elem, 40u);
+    // Smallest magnitude first, also with a negative eigenvalue.
+    matrix(0, 0) = -4.5;
+    r = lowestEigenpairs(matrix, 5, 0, 1e-10, values, vectors);
+    EXPECT_TRUE(r.solved);
+    ASSERT_EQ(values.n_elem, 5u);
+    EXPECT_NEAR(values[3], -4.5, 1e-9);
+    EXPECT_NEAR(values[4], 5.0, 1e-9);
+    // A matrix that cannot be solved is a failed attempt, not an exception.
+    matrix(3, 3) = arma::datum::nan;
+    r = lowestEigenpairs(matrix, 5, 0, 1e-10, values, vectors);
+    EXPECT_FALSE(r.solved);
+    EXPECT_FALSE(r.failure.empty());
+    EXPECT_EQ(values.n_elem, 0u);
+}
+
+TEST(EigenSolution, AdenylateKinaseAgreesWithDense) {
+    // The bundled example, solved by the default route (shift-invert Lanczos at this size).
+    auto atoms = readAtoms(std::string(VELK_EXAMPLES) + "/adk_open.pdb");
+    ASSERT_EQ(atoms.size(), 3311u);
+    Solved s = solve(atoms, residueBlocks(atoms), 10);
+    ASSERT_GT(s.engine->projection.n_cols, NormalModeEngine::denseSolveLimit);
+    arma::vec values;
+    arma::mat vectors;
+    denseReduced(s, values, vectors);
+    EXPECT_EQ(s.engine->nullSpaceSize, 6u);
+    ASSERT_EQ(s.engine->frequencies.n_elem, 10u);
+    for (size_t m = 0; m < 10; ++m)
+        EXPECT_NEAR(s.engine->frequencies[m], std::sqrt(values[6 + m]), 1e-6 * std::sqrt(values[6 + m]));
+}

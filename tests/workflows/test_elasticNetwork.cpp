@@ -1,0 +1,175 @@
+// Elastic network set-up and the normal-mode step of the driver: block numbering, atoms set aside, the
+// all-atom numbering of modes, block ids and masses, mode selection and the DCD trajectory step.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "cParameters.h"
+#include "cVLK.h"
+#include "sharedData.h"
+
+namespace {
+
+cPDBAtom residueAtom(char chain, int resSeq, char iCode, double x, float mass = 12.0f) {
+    cPDBAtom a;
+    a.chainID[0] = chain;
+    a.chainID[1] = '\0';
+    a.resSeq = resSeq;
+    a.iCode[0] = iCode;
+    a.iCode[1] = '\0';
+    a.position = cVector3(x, 0.5 * x, 0.0);
+    a.mass = mass;
+    return a;
+}
+
+std::string writeTemp(std::string const& text) {
+    char name[] = "/tmp/velk-blocks-XXXXXX";
+    int fd = mkstemp(name);
+    FILE* f = fdopen(fd, "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return name;
+}
+
+struct Driver {
+    cParameters params;
+    std::unique_ptr<cVLK> vlk;
+    Driver() {
+        vlk = std::make_unique<cVLK>(&params, 65);
+        vlk->info->quiet = false;
+    }
+};
+
+}  // namespace
+
+TEST(ElasticNetwork, BlockNumbering) {
+    // Residue keys A1, A1, A2, A3, B1; the block file groups A2 and B1.
+    Driver d;
+    std::string const file = writeTemp("A2 B1\n");
+    d.params.blocksFile = file;
+    d.vlk->readBlocks();
+    std::vector<cPDBAtom> atoms = {residueAtom('A', 1, ' ', 0), residueAtom('A', 1, ' ', 1),
+                                   residueAtom('A', 2, ' ', 2), residueAtom('A', 3, ' ', 3),
+                                   residueAtom('B', 1, ' ', 4)};
+    double total = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {  // the same numbers every time
+        EXPECT_EQ(d.vlk->computeIndices(atoms, total), 5);
+        EXPECT_EQ(d.vlk->blockIds, (std::vector<int>{0, 0, 1, 2, 1}));
+    }
+    EXPECT_DOUBLE_EQ(total, 60.0);
+    std::remove(file.c_str());
+
+    // Without a block file: chain and insertion code are part of the key, and a key that comes back after
+    // another residue opens a new block.
+    Driver plain;
+    std::vector<cPDBAtom> keys = {residueAtom('A', 5, ' ', 0), residueAtom('B', 5, ' ', 1),
+                                  residueAtom('B', 5, 'A', 2), residueAtom('B', 5, 'A', 3),
+                                  residueAtom('A', 5, ' ', 4)};
+    plain.vlk->computeIndices(keys, total);
+    EXPECT_EQ(plain.vlk->blockIds, (std::vector<int>{0, 1, 2, 2, 3}));
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].index, static_cast<int>(i));
+}
+
+TEST(ElasticNetwork, AtomSetAsideKeepsAllAtomNumbering) {
+    std::string const path = fixturePath("1ubi.pdb");
+    Driver plain;
+    plain.vlk->readPDB(plain.vlk->molecule, path);
+    plain.vlk->constructHessian();
+    plain.vlk->doNMA();
+
+    // The same structure with one atom of its own residue, far from the rest, inserted at position 10.
+    Driver far;
+    far.vlk->readPDB(far.vlk->molecule, path);
+    auto& atoms = far.vlk->molecule.atoms;
+    cPDBAtom lone = atoms[10];
+    lone.resSeq = 999;
+    lone.chainID[0] = 'Z';
+    lone.position = cVector3(200.0, 200.0, 200.0);
+    lone.mass = 32.0f;
+    atoms.insert(atoms.begin() + 10, lone);
+    far.vlk->constructHessian();
+    EXPECT_NE(far.vlk->info->logText.find("Number of disconnected atoms.......") , std::string::npos);
+    EXPECT_EQ(far.vlk->disconnectedAtoms, (std::set<int>{10}));
+    size_t const n = atoms.size();
+    EXPECT_EQ(far.vlk->positions.size(), n - 1);
+    EXPECT_EQ(far.vlk->masses.size(), n - 1);
+    EXPECT_EQ(atoms[10].index, 10);  // keeps its own index while the others are renumbered
+    EXPECT_EQ(atoms[11].index, 10);
+    ASSERT_EQ(far.vlk->atomBlockIds.size(), n);
+    ASSERT_EQ(far.vlk->atomMasses.size(), n);
+    EXPECT_EQ(far.vlk->atomBlockIds[10], -1);
+    EXPECT_DOUBLE_EQ(far.vlk->atomMasses[10], 32.0);
+    EXPECT_EQ(far.vlk->atomBlockIds[11], far.vlk->blockIds[10]);
+    EXPECT_DOUBLE_EQ(far.vlk->molecule.totalMass, plain.vlk->molecule.totalMass);
+
+    far.vlk->doNMA();
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(atoms[i].index, static_cast<int>(i));
+    arma::mat const& modes = far.vlk->engine->modes;
+    arma::mat const& reference = plain.vlk->engine->modes;
+    ASSERT_EQ(modes.n_rows, 3 * n);
+    ASSERT_EQ(modes.n_cols, reference.n_cols);
+    EXPECT_EQ(arma::abs(modes.rows(30, 32)).max(), 0.0);
+    double const scale = arma::abs(reference).max();
+    EXPECT_LT(arma::abs(modes.rows(0, 29) - reference.rows(0, 29)).max(), 1e-6 * scale);
+    EXPECT_LT(arma::abs(modes.rows(33, 3 * n - 1) - reference.rows(30, reference.n_rows - 1)).max(), 1e-6 * scale);
+}
+
+TEST(ElasticNetwork, ModeListSelectsAndReports) {
+    Driver d;
+    d.params.allModes = false;
+    d.params.usedModes = {3, 1};
+    d.params.nModes = 3;
+    d.vlk->readPDB(d.vlk->molecule, fixturePath("1ubi.pdb"));
+    d.vlk->constructHessian();
+    d.vlk->doNMA();
+    EXPECT_EQ(d.params.nModes, 2u);
+    EXPECT_EQ(d.vlk->engine->frequencies.n_elem, 2u);
+    EXPECT_GT(d.vlk->engine->frequencies[0], d.vlk->engine->frequencies[1]);
+    std::string const& log = d.vlk->info->logText;
+    EXPECT_NE(log.find("Number of computed modes...."), std::string::npos);
+    EXPECT_NE(log.find(" : 2 \n"), std::string::npos);
+    EXPECT_NE(log.find("Using only"), std::string::npos);
+
+    // A listed mode beyond the solution is reported and left out.
+    Driver beyond;
+    beyond.params.allModes = false;
+    beyond.params.usedModes = {2, 5000};
+    beyond.params.nModes = 5000;
+    beyond.vlk->readPDB(beyond.vlk->molecule, fixturePath("1ubi.pdb"));
+    beyond.vlk->constructHessian();
+    beyond.vlk->doNMA();
+    EXPECT_NE(beyond.vlk->info->logText.find("Warning: mode not computed, ignored"), std::string::npos);
+    EXPECT_EQ(beyond.vlk->engine->frequencies.n_elem, 1u);
+}
+
+TEST(TrajectoryInputs, DcdFramesOfTheInputAtoms) {
+    std::string const pdb = sharedStructure("2k39_truncated.pdb");
+    std::string const dcd = sharedStructure("2k39_truncated.dcd");
+    if (pdb.empty() || dcd.empty()) GTEST_SKIP() << "shared structures not present";
+    Driver d;
+    d.params.dcdFile = dcd;
+    d.vlk->readPDB(d.vlk->molecule, pdb);
+    d.params.isTrajectory = false;
+    int const frames = d.vlk->readDCDTrajectory();
+    ASSERT_GT(frames, 0);
+    EXPECT_TRUE(d.params.isTrajectory);
+    EXPECT_EQ(static_cast<int>(d.vlk->trajectory->frames.size()), frames);
+    EXPECT_EQ(d.vlk->trajectory->nAtoms, static_cast<int>(d.vlk->molecule.atoms.size()));
+    for (double m : d.vlk->masses) EXPECT_EQ(m, 1.0);
+    for (double w : d.vlk->trajectory->frameWeights) EXPECT_DOUBLE_EQ(w, 1.0 / frames);
+    EXPECT_NE(d.vlk->info->logText.find("Number of frames read"), std::string::npos);
+
+    // Another structure's atom count: no frames, the three items.
+    std::string const other = sharedStructure("adk_open.pdb");
+    if (other.empty()) return;
+    Driver mismatch;
+    mismatch.params.dcdFile = dcd;
+    mismatch.vlk->readPDB(mismatch.vlk->molecule, other);
+    EXPECT_EQ(mismatch.vlk->readDCDTrajectory(), 0);
+    EXPECT_FALSE(mismatch.params.isTrajectory);
+    std::string const& log = mismatch.vlk->info->logText;
+    EXPECT_NE(log.find("Error, DCD Natoms do not math PDB Natoms"), std::string::npos);
+    EXPECT_NE(log.find("DCD Natoms"), std::string::npos);
+    EXPECT_NE(log.find("PDB Natoms"), std::string::npos);
+}

@@ -1,0 +1,83 @@
+// Elastic network set-up: atoms without neighbours set aside, kept-atom arrays with rigid-block numbers, the
+// interaction list and the Hessian system.
+#include <memory>
+
+#include "NeighbourList.h"
+#include "cAtomGrid.h"
+#include "cVLK.h"
+
+int cVLK::computeIndices(std::vector<cPDBAtom>& atoms, double& totalMass) {
+    positions.clear();
+    masses.clear();
+    blockIds.clear();
+    positions.reserve(atoms.size());
+    masses.reserve(atoms.size());
+    blockIds.reserve(atoms.size());
+    atomBlockIds.assign(atoms.size(), -1);
+    atomMasses.resize(atoms.size());
+    totalMass = 0.0;
+    if (rigidBlocks)
+        for (cRigidBlock& block : rigidBlocks->blocks) block.id = -1;
+
+    int counter = -1;
+    int currentBlock = -1;
+    cPDBAtom const* previous = nullptr;
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        cPDBAtom& atom = atoms[i];
+        atomMasses[i] = atom.mass;
+        if (disconnectedAtoms.count(static_cast<int>(i))) continue;
+        bool const newResidue = previous == nullptr || atom.resSeq != previous->resSeq ||
+                                atom.chainID[0] != previous->chainID[0] || atom.iCode[0] != previous->iCode[0];
+        if (newResidue) {
+            int const listed = rigidBlocks ? (*rigidBlocks)(atom) : -1;
+            if (listed >= 0) {
+                cRigidBlock& block = rigidBlocks->blocks[static_cast<size_t>(listed)];
+                if (block.id < 0) block.id = ++counter;
+                currentBlock = block.id;
+            } else {
+                currentBlock = ++counter;
+            }
+        }
+        previous = &atom;
+        blockIds.push_back(currentBlock);
+        atomBlockIds[i] = currentBlock;
+        atom.index = static_cast<int>(positions.size());
+        masses.push_back(atom.mass);
+        totalMass += atom.mass;
+        positions.push_back({atom.position.x, atom.position.y, atom.position.z});
+    }
+    return static_cast<int>(atoms.size());
+}
+
+void cVLK::constructHessian() {
+    std::vector<cPDBAtom>& atoms = molecule.atoms;
+    for (size_t i = 0; i < atoms.size(); ++i) atoms[i].index = static_cast<int>(i);
+    info->printInfo("Constructing Hessian");
+
+    int const n = static_cast<int>(atoms.size());
+    cAtomGrid<cPDBAtom, cPDBAtom::cNeighbourList<cPDBAtom>> grid;
+    grid.initPointer(atoms.data(), n, nullptr, params->cutoff);
+    cPDBAtom::cNeighbourList<cPDBAtom> lonely;
+    grid.detectDisconnectedAtoms(atoms.data(), n, &lonely);
+    info->printInfo("Number of disconnected atoms", static_cast<int>(lonely.size()));
+    disconnectedAtoms.clear();
+    for (auto const& entry : lonely) disconnectedAtoms.insert(static_cast<int>(entry.first - atoms.data()));
+
+    computeIndices(atoms, molecule.totalMass);
+
+    // The pair list carries pointers to the atoms; their indices are now the kept-atom numbers.
+    auto pairs = std::make_unique<cPDBAtom::cNeighbourList<cPDBAtom>>();
+    grid.constructNeighbourList(atoms.data(), n, pairs.get());
+    info->printInfo("Number of interactions", static_cast<int>(pairs->size()));
+    info->printInfo("Interaction cutoff distance", params->cutoff, "A");
+    if (params->fuzzy) info->printInfo("Regularizing loose interactions by", params->covScaling);
+
+    bool const markCovalent = params->covScaling != 1.0;
+    bool const exclude = exclusionList && exclusionList->size() > 0;
+    auto list = std::make_unique<NeighbourList<std::array<double, 3>>>(*pairs, markCovalent,
+                                                                      exclude ? exclusionList.get() : nullptr);
+    pairs.reset();
+    if (exclude) info->printInfo("Number of excluded interactions", list->excludedCount);
+
+    system = std::make_shared<System>(*list, masses, params->springConstant, info.get(), params);
+}
