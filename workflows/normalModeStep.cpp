@@ -5,6 +5,11 @@
 
 void cVLK::doNMA() {
     info->printInfo("Doing NMA");
+    if (!engine && !(system && system->hessian)) {
+        // Neither a network nor a projected trajectory: there is nothing to solve.
+        info->printInfo("No Hessian and no projected trajectory, no modes computed");
+        return;
+    }
     if (engine) {
         engine->performNMA();
     } else {

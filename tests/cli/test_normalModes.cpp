@@ -96,3 +96,15 @@ TEST(NormalModesRun, AtomWithoutNeighboursIsSetAside) {
     EXPECT_EQ(item(r.out, "All-atom Hessian size : "), "1806 x 1806");
     EXPECT_EQ(item(r.out, "Number of computed modes"), "10 ");
 }
+
+TEST(NormalModesRun, DcdFramesWithoutProjectionEndNormally) {
+    const std::string pdb = std::string(VELK_SHARED_DATA) + "/2k39_truncated.pdb";
+    const std::string dcd = std::string(VELK_SHARED_DATA) + "/2k39_truncated.dcd";
+    if (!fileExists(pdb) || !fileExists(dcd)) GTEST_SKIP() << "shared structures not present";
+    const std::string dir = makeTempDir();
+    RunResult r = runVelk({pdb, "--dcd", dcd, "-o", dir + "/t"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Reading DCD Trajectory"), std::string::npos);
+    EXPECT_NE(item(r.out, "Number of frames read"), "<missing>");
+    EXPECT_NE(item(r.out, "Number of frames read"), "0");
+}
