@@ -1,6 +1,7 @@
 // Eigen-solution: lowest modes of the reduced problem against a dense decomposition written here, the
 // null-space rule, mode selection and expansion, and the solver's limits.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -279,4 +280,30 @@ TEST(EigenSolution, AdenylateKinaseAgreesWithDense) {
     ASSERT_EQ(s.engine->frequencies.n_elem, 10u);
     for (size_t m = 0; m < 10; ++m)
         EXPECT_NEAR(s.engine->frequencies[m], std::sqrt(values[6 + m]), 1e-6 * std::sqrt(values[6 + m]));
+}
+
+// A reduced problem that cannot be solved (a spring of undefined length makes the Hessian NaN): five attempts with
+// doubled mode counts, then the four titles and status 0.
+TEST(EigenSolutionDeathTest, FailedSolutionsEndTheRunAfterFiveAttempts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto atoms = readAtoms(fixturePath("1ubi.pdb"));
+    atoms.resize(80);
+    auto net = networkOf(atoms);
+    for (auto& record : net.list->list)
+        if ((record.indexA == 0 && record.indexB == 1) || (record.indexA == 1 && record.indexB == 0))
+            record.d2 = arma::datum::nan;
+    auto system = std::make_shared<System>(*net.list, massesOf(atoms), 0.001, nullptr, nullptr);
+    auto const ids = residueBlocks(atoms);
+    for (unsigned int limit : {0u, 100000u}) {
+        SolveLimit solveLimit(limit);
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                NormalModeEngine engine(system, positionsOf(atoms), massesOf(atoms), ids, 10, 273.0, new cInfo(65));
+            },
+            ::testing::ExitedWithCode(0),
+            "increasing nModes to.* : 20\n(.|\n)*: 40\n(.|\n)*: 80\n(.|\n)*: 160\n(.|\n)*: 320\n(.|\n)*"
+            "Error: diagonalization did not converge(.|\n)*Try to ask for more modes(.|\n)*"
+            "Try to set a larger cutoff(.|\n)*And check the topology of the system. Exiting");
+    }
 }
