@@ -68,6 +68,8 @@ public:
     unsigned GetSeqIndex(unsigned id) const;
     bool GetSeqIndex(unsigned id, unsigned* row) const;
     unsigned GetSeqId(unsigned row) const;
+    // Whether the rows carry ids (every row of an alignment built with an id count does).
+    bool HasSeqIds() const { return HasIds(); }
     // The row of a name, compared without regard to case.
     bool GetSeqIndex(const char* name, unsigned* row) const;
 
@@ -130,6 +132,18 @@ public:
     bool IsGapSeq(unsigned row) const;
     // Weights and names, and their total, to the aligner log.
     void ListWeights() const;
+
+    // Weighted letter counts of a column (wildcards spread over the letters they stand for) and the weights of
+    // the rows that start, end or extend a gap there, the occupancy and the four letter/gap transitions from the
+    // previous column (before the first column every row counts as a letter).
+    void GetFractionalWeightedCounts(unsigned col, bool bNormalize, FCOUNT fcCounts[], FCOUNT* fcGapStart,
+                                     FCOUNT* fcGapEnd, FCOUNT* fcGapExtend, FCOUNT* fOcc, FCOUNT* fcLL, FCOUNT* fcLG,
+                                     FCOUNT* fcGL, FCOUNT* fcGG) const;
+
+    // One page in HTML, residues coloured by their column's BLOSUM62 conservation.
+    void ToHTMLFile(TextFile& file) const;
+    // The aligned-block layout: header, blocks of 60 columns with padded names and a conservation line.
+    void ToAlnFile(TextFile& file) const;
 
     ALPHA GuessAlpha() const;
     void FixAlpha();

@@ -4,6 +4,7 @@
 #include "DistFunc.h"
 #include "SeqVect.h"
 #include "alignerMessages.h"
+#include "distPairwise.h"
 #include "kmer20Distance.h"
 #include "kmerDistance.h"
 
@@ -24,8 +25,12 @@ void DistUnaligned(const SeqVect& v, DISTANCE DistMethod, DistFunc& DF) {
         case DISTANCE_Kmer4_6:
             DistKmer4_6(v, DF);
             break;
-        // PWKimura and PWScoreDist align every pair with the profile-profile aligner, which this build does not
-        // have yet; until it does they are refused like any other method without an unaligned measure.
+        case DISTANCE_PWKimura:
+            DistPWKimura(v, DF);
+            break;
+        case DISTANCE_PWScoreDist:
+            DistPWScoreDist(v, DF);
+            break;
         default:
             Quit("DistUnaligned, unsupported distance method %d", static_cast<int>(DistMethod));
     }

@@ -1,6 +1,7 @@
 // One structure: its atoms, chains, covalent bonds and bond angles, and the aligned-atom selection.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "cSpatialTransform.h"
 #include "cVector3.h"
 #include "sBonded.h"
+
+class MSA;
 
 class cMolecule {
 public:
@@ -55,4 +58,12 @@ public:
     // Appends copies of the atoms of the residues whose running number (from 0, every residue counted, with or
     // without a C-alpha) is in the ascending list residues.
     void copyAligned(std::vector<cPDBAtom>& out, std::vector<int> const& residues) const;
+
+    // The molecule's sequence: one code per residue with a C-alpha atom, chains in order.
+    std::string sequence() const;
+    // Pairwise sequence alignment of this molecule ("A") with the other ("B"); with a non-empty file name the
+    // alignment is also written there as an HTML page. Rows as the aligner leaves them, each with its id.
+    std::unique_ptr<MSA> align(cMolecule const* other, char const* htmlFileName) const;
+    // Multiple sequence alignment of the molecules' sequences, each named after its molecule.
+    static std::unique_ptr<MSA> align(std::vector<cMolecule>& molecules, char const* htmlFileName);
 };

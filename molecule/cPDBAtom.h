@@ -48,26 +48,26 @@ public:
     static const double MIN_DISTANCE_BETWEEN_ATOMS;
 
     cVector3 position;
-    float mass;
-    int atomType;
-    int hetero;  // 0 for an ATOM record, 1 for HETATM
-    int index;   // position in the owning molecule's atom vector (renumbered by the driver)
-    int serial;
-    char name[5];     // trimmed, at most 4 characters
-    char resName[4];  // exactly as read, blanks kept
-    PDBResType::eResType resType;
-    char chainID[2];
-    char segID[5];
-    int resSeq;
-    char iCode[2];
-    char altLoc[2];
-    char element[3];
-    float occupancy;
-    float tempFactor;
-    float radius;
-    int segment;  // index of the atom's chain in its molecule
-    float charge;
-    float pqrRadius;
+    float mass = 0.0f;
+    int atomType = 0;
+    int hetero = 0;  // 0 for an ATOM record, 1 for HETATM
+    int index = 0;   // position in the owning molecule's atom vector (renumbered by the driver)
+    int serial = 0;
+    char name[5] = {};     // trimmed, at most 4 characters
+    char resName[4] = {};  // exactly as read, blanks kept
+    PDBResType::eResType resType = PDBResType::UNKNOWN;
+    char chainID[2] = {};
+    char segID[5] = {};
+    int resSeq = 0;
+    char iCode[2] = {};
+    char altLoc[2] = {};
+    char element[3] = {};
+    float occupancy = 0.0f;
+    float tempFactor = 0.0f;
+    float radius = 0.0f;
+    int segment = 0;  // index of the atom's chain in its molecule
+    float charge = 0.0f;
+    float pqrRadius = 0.0f;
 
     // A pair of items found within the cutoff by the cell grid: first is the binned item, second the query
     // (null, with d2 = 0, in a disconnected-atom record).
@@ -81,7 +81,7 @@ public:
     template <class T>
     using cNeighbourList = std::vector<cList<T>>;
 
-    // Members are left unset: every reader or writer sets what it uses.
+    // Every member starts defined (zero, empty names); readers and writers set what they use.
     cPDBAtom() {}
     explicit cPDBAtom(cPDBAtom const* other) : cPDBAtom(*other) {}
     cPDBAtom(cPDBAtom const&) = default;
@@ -117,6 +117,13 @@ public:
 
     static std::map<std::string, PDBResType::eResType> mResType;
     static std::map<std::string, char> resCode;
+    // Atom type from the residue and atom names: the residue-and-name table first, then (with nameFallback) the
+    // main-chain table by atom name, terminal or not; -1 when none applies.
+    void setType(char const* resName, char const* atomName, bool terminal, bool nameFallback);
+    // Fill the typing tables with the 20-type and the 41-type numbering (entries present are overwritten).
+    static void initAtomTypesITScore();
+    static void initAtomTypesVersion2();
+
     // Tables of the atom typing.
     static std::map<std::string, int> mResName;
     static std::map<std::string, int> mName;

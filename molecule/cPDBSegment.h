@@ -14,4 +14,7 @@ struct cPDBSegment {
 
     // One "key code" line per residue on standard output.
     void print() const;
+    // Pairwise sequence alignment of this chain ("A") with the other ("B"), written in the aligned-block layout to
+    // the file "toto" of the working directory (nothing when it cannot be created); the alignment is discarded.
+    void align(cPDBSegment const* other) const;
 };

@@ -79,8 +79,11 @@ TEST(Projection, DegenerateRotationsGiveZeroColumns) {
         for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(diagonal[6 * b + k], 1.0, 1e-12);
     // The rod's two rotations are about axes perpendicular to it.
     arma::mat33 const& f = engine->blockFrames[1];
-    for (size_t a = 0; a < 3; ++a)
-        if (gram(9 + a, 9 + a) > 0.0) EXPECT_NEAR(f(0, a), 0.0, 1e-12);
+    for (size_t a = 0; a < 3; ++a) {
+        if (gram(9 + a, 9 + a) > 0.0) {
+            EXPECT_NEAR(f(0, a), 0.0, 1e-12);
+        }
+    }
 }
 
 TEST(Projection, InterleavedBlocksUseTheirOwnColumns) {

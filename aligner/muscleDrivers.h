@@ -1,0 +1,26 @@
+// The aligner's entries: pairwise and multiple drivers from a sequence list to an alignment, the leading-methionine
+// substitution, row reordering by id, and the output step.
+#pragma once
+
+class MSA;
+class SeqVect;
+
+// Both set the alphabet and scoring, give sequence i the id i, hide a leading methionine and align progressively
+// along a guide tree; the multiple driver then refines (three or more sequences). One sequence is written in FASTA
+// form to the output file (standard output) and the alignment stays empty; none ends the process.
+void DoPairwiseMuscle(SeqVect& v, MSA& msaOut);
+void DoMultipleMuscle(SeqVect& v, MSA& msaOut);
+
+// Amino acids only: a first letter M or m becomes X while aligning, and comes back as M in the alignment.
+void MHackStart(SeqVect& v);
+void MHackEnd(MSA& msa);
+
+// A copy whose row i is the source row of id i, with id i.
+void Stabilize(const MSA& msa, MSA& msaStable);
+
+// Restores the leading methionines and writes the alignment by the output settings.
+void MuscleOutput(MSA& msa);
+// Writes the alignment to every named format file, then to the output file.
+void WriteAlignmentOutputs(const MSA& msa);
+// One "name<TAB>weight" line per row.
+void OutWeights(const char* FileName, const MSA& msa);
