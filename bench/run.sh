@@ -17,6 +17,14 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# Log lines "name....... : value" as "name  value" (names may end in " : " themselves).
+item() {
+  awk '{ i = index($0, "... : "); if (i == 0) next
+         name = substr($0, 1, i - 1); value = substr($0, i + 6)
+         sub(/\.+$/, "", name); sub(/ : ?$/, "", name)
+         printf "  %-36s %s\n", name, value }'
+}
+
 run() {  # label, structure, extra options...
   local label="$1" file="$2"
   shift 2
@@ -27,9 +35,8 @@ run() {  # label, structure, extra options...
   echo "== $label: $(basename "$file") $*"
   /usr/bin/time -f "%e %M" -o "$work/usage" "$velk" "$file" -o "$work/out" "$@" > "$work/log" 2>&1 || {
     echo "velk failed:"; tail -20 "$work/log"; return 1; }
-  grep -E "^(Number of atoms read|Number of interactions|Reduced Hessian size|Number of computed modes)" "$work/log" |
-    sed 's/\.\{3,\}/ /'
-  sed -n '/ Timing : /,/^Total time/p' "$work/log" | grep -E " s$" | sed 's/\.\{3,\}/ /'
+  { grep -E "^(Number of atoms read|Number of interactions|Reduced Hessian size|Number of computed modes)" "$work/log"
+    sed -n '/ Timing : /,/^Total time/p' "$work/log" | grep -E " s$"; } | item
   read -r seconds kilobytes < "$work/usage"
   awk -v s="$seconds" -v k="$kilobytes" 'BEGIN { printf "wall clock %.2f s, peak memory %.1f MB\n\n", s, k / 1024 }'
 }

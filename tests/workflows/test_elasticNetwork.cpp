@@ -173,3 +173,50 @@ TEST(TrajectoryInputs, DcdFramesOfTheInputAtoms) {
     EXPECT_NE(log.find("DCD Natoms"), std::string::npos);
     EXPECT_NE(log.find("PDB Natoms"), std::string::npos);
 }
+
+TEST(ElasticNetwork, ExcludedIntervalsHaveNoSprings) {
+    Driver d;
+    std::string const file = writeTemp("A1:10 A60:76\n");
+    d.params.exclFile = file;
+    d.vlk->readExList();
+    std::remove(file.c_str());
+    d.vlk->readPDB(d.vlk->molecule, fixturePath("1ubi.pdb"));
+    d.vlk->constructHessian();
+
+    // Brute force: ordered atom pairs closer than the cutoff between the two intervals.
+    auto const& atoms = d.vlk->molecule.atoms;
+    auto inFirst = [](cPDBAtom const& a) { return a.resSeq >= 1 && a.resSeq <= 10; };
+    auto inSecond = [](cPDBAtom const& a) { return a.resSeq >= 60 && a.resSeq <= 76; };
+    int excluded = 0;
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t i = 0; i < atoms.size(); ++i)
+        for (size_t j = 0; j < atoms.size(); ++j) {
+            if (!((inFirst(atoms[i]) && inSecond(atoms[j])) || (inSecond(atoms[i]) && inFirst(atoms[j])))) continue;
+            double const dx = atoms[i].position.x - atoms[j].position.x;
+            double const dy = atoms[i].position.y - atoms[j].position.y;
+            double const dz = atoms[i].position.z - atoms[j].position.z;
+            if (dx * dx + dy * dy + dz * dz < 25.0) {
+                ++excluded;
+                pairs.emplace_back(i, j);
+            }
+        }
+    ASSERT_GT(excluded, 0);
+    std::string const& log = d.vlk->info->logText;
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Number of excluded interactions%.*s : %d\n", 34,
+                  "..................................", excluded);
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    arma::sp_mat const& k = *d.vlk->system->hessian;
+    for (auto const& [i, j] : pairs)
+        for (size_t u = 0; u < 3; ++u) EXPECT_EQ(k(3 * i + u, 3 * j + u), 0.0);
+
+    // An exclusion list without pairs filters nothing and logs no count.
+    Driver empty;
+    std::string const blank = writeTemp("# nothing\n");
+    empty.params.exclFile = blank;
+    empty.vlk->readExList();
+    std::remove(blank.c_str());
+    empty.vlk->readPDB(empty.vlk->molecule, fixturePath("1ubi.pdb"));
+    empty.vlk->constructHessian();
+    EXPECT_EQ(empty.vlk->info->logText.find("Number of excluded interactions"), std::string::npos);
+}
