@@ -7,6 +7,7 @@
 #include "cTimer.h"
 #include "cVLK.h"
 #include "cZdockDocking.h"
+#include "singleThread.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ bool engineFor(cVLK& vlk, const char* skippedTitle) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    useOneThread();
     cSequentialTimer timer;
     cParameters params;
     auto vlk = std::make_unique<cVLK>(&params, kLineWidth);
