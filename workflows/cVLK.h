@@ -77,6 +77,11 @@ public:
     void doAnalysis();
     void printCollectivity();
 
+    // Relaxes the bond lengths and bond angles of one structure (atoms in the order of mol's atom list) with
+    // the bonded energy of mol; the positions are overwritten with the result and four items are logged.
+    void minimizeConformation(std::vector<cVector3>& positions, cMolecule const* mol) const;
+    void minimizeConformation(std::vector<cPDBAtom>& atoms, cMolecule const* mol) const;
+
     // True once a normal-mode engine exists (modes or principal components);
     // the steps that read modes need one.
     bool hasEngine() const;
