@@ -12,6 +12,16 @@
 #include "cVector3.h"
 
 class cInfo;
+class cPDBAtom;
+
+// The block data a composed (spiral) motion carries from one call to the next: the moved block centres and the
+// per-mode block vectors turned with their blocks. A caller that moves a structure step by step (transitions)
+// keeps one of these; the engine's own copy is never changed by a motion.
+struct BlockMotion {
+    std::vector<std::array<double, 3>> centres;
+    std::vector<std::vector<cVector3>> angular;  // [block][mode]
+    std::vector<std::vector<cVector3>> linear;   // [block][mode]
+};
 
 class NormalModeEngine {
 public:
@@ -47,6 +57,38 @@ public:
     arma::mat getModesMatrix(int atom) const;
     // Gershgorin upper bound of the eigenvalues.
     static double getEigenValueUpperBound(arma::sp_mat const& a);
+
+    // Block motion along modes. Every block moves as a rigid body on a screw about the axis of its angular and
+    // linear vectors; atom i of a block list is read from in[i] and written to out[i]; atoms no block lists are
+    // left as the caller set them. One mode (0-based) with one amplitude:
+    void applyNonLinearTransformation(int mode, double amplitude, std::vector<cPDBAtom>& out,
+                                      std::vector<cPDBAtom> const& in) const;
+    void applyNonLinearTransformation(int mode, double amplitude, std::vector<cVector3>& out,
+                                      std::vector<cPDBAtom> const& in) const;
+    // Several modes at once, amplitudes[k] for mode k: the block vectors are summed first.
+    void applyNonLinearTransformation(std::vector<double> const& amplitudes, std::vector<cPDBAtom>& out,
+                                      std::vector<cPDBAtom> const& in) const;
+    void applyNonLinearTransformation(std::vector<double> const& amplitudes, std::vector<cVector3>& out,
+                                      std::vector<cPDBAtom> const& in) const;
+    // Variants whose axis puts the block centre exactly on C + displacement for every angle.
+    void applyLargeNonLinearTransformation(int mode, double amplitude, std::vector<cVector3>& out,
+                                           std::vector<cPDBAtom> const& in) const;
+    void applyLargeNonLinearTransformation(std::vector<double> const& amplitudes, std::vector<cPDBAtom>& out,
+                                           std::vector<cPDBAtom> const& in) const;
+    // Modes applied one after another, each on the structure moved by the ones before; out receives one point
+    // per atom of in. The first form starts from the engine's block data and leaves it unchanged; the second
+    // starts from state and leaves the moved centres and turned vectors in it.
+    void applySpiralTransformation(std::vector<double> const& amplitudes, std::vector<cVector3>& out,
+                                   std::vector<cPDBAtom> const& in) const;
+    void applySpiralTransformation(std::vector<double> const& amplitudes, std::vector<cVector3>& out,
+                                   std::vector<cPDBAtom> const& in, BlockMotion& state) const;
+    // The engine's block centres and vectors, the starting state of a composed motion.
+    BlockMotion blockMotion() const;
+    // Block motion fitted to the linear displacement of the Cartesian modes (no block vectors used).
+    void applyNonLinearTransformation(arma::vec const& amplitudes, std::vector<cPDBAtom>& out,
+                                      std::vector<cPDBAtom> const& in) const;
+    // Linear Cartesian displacement: modes times amplitudes.
+    arma::vec getDisplacement(arma::vec const& amplitudes) const;
 
     // Matrix-free operator of the principal-component solve: y = sum over projected frames v of (v . x) v.
     unsigned int rows() const;
