@@ -87,6 +87,11 @@ public:
     // Block motion fitted to the linear displacement of the Cartesian modes (no block vectors used).
     void applyNonLinearTransformation(arma::vec const& amplitudes, std::vector<cPDBAtom>& out,
                                       std::vector<cPDBAtom> const& in) const;
+    // Amplitudes of the first count modes whose linear displacement best carries the input atoms onto the
+    // reference atoms (mass-weighted least squares); subset gives each input atom's engine atom index.
+    void computeBestAmplitudes(int count, std::vector<cPDBAtom> const& input, std::vector<cPDBAtom> const& reference,
+                               std::vector<double>& amplitudes, double& initialRMSD, double& finalRMSD, double& step,
+                               std::vector<unsigned int> const* subset) const;
     // Linear Cartesian displacement: modes times amplitudes.
     arma::vec getDisplacement(arma::vec const& amplitudes) const;
 

@@ -109,6 +109,10 @@ public:
     // Fixed-column PDB atom line with its newline; returns the number of characters written, negative on
     // an output error.
     int toFile(FILE* file) const;
+    // The parts of that line around the coordinates: columns 1-30 and the occupancy and temperature factor
+    // with the line end. A trajectory writer formats them once per atom and only the coordinates per frame.
+    std::string linePrefix() const;
+    std::string lineSuffix() const;
     // The same line as text, without a line end, in the listing form (always "ATOM  ").
     std::string listingLine() const;
 
@@ -133,3 +137,5 @@ public:
 // Listing form of the atom line, no line end.
 std::ostream& operator<<(std::ostream& out, cPDBAtom const* atom);
 int writeLinePDB(FILE* file, cPDBAtom* atom);
+// Appends the three coordinates of an atom line ("%8.3f" each).
+void appendCoordinates(std::string& line, cVector3 const& p);

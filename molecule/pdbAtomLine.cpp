@@ -1,5 +1,6 @@
 // Fixed-column PDB atom lines of an atom record, formatted into growing strings. Serial and residue numbers too
 // wide for their columns are written in hybrid-36; coordinates too wide widen the line.
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -17,13 +18,34 @@ bool fullWidthName(cPDBAtom const& atom) {
 
 }  // namespace
 
-int cPDBAtom::toFile(FILE* file) const {
+std::string cPDBAtom::linePrefix() const {
     char const* record = hetero == 1 ? "HETATM" : "ATOM  ";
-    char const* format = fullWidthName(*this) ? "%s%5s %-4s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n"
-                                              : "%s%5s  %-3s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n";
-    std::string line;
-    appendFormat(line, format, record, hybrid36Text(serial, 5).c_str(), name, altLoc[0], resName, chainID[0],
-                 hybrid36Text(resSeq, 4).c_str(), iCode[0], position.x, position.y, position.z, occupancy, tempFactor);
+    char const* format = fullWidthName(*this) ? "%s%5s %-4s%c%3s %c%4s%c   " : "%s%5s  %-3s%c%3s %c%4s%c   ";
+    std::string text;
+    appendFormat(text, format, record, hybrid36Text(serial, 5).c_str(), name, altLoc[0], resName, chainID[0],
+                 hybrid36Text(resSeq, 4).c_str(), iCode[0]);
+    return text;
+}
+
+std::string cPDBAtom::lineSuffix() const {
+    std::string text;
+    appendFormat(text, "%6.2f%6.2f\n", occupancy, tempFactor);
+    return text;
+}
+
+void appendCoordinates(std::string& line, cVector3 const& p) {
+    char buffer[96];
+    int const n = std::snprintf(buffer, sizeof buffer, "%8.3f%8.3f%8.3f", p.x, p.y, p.z);
+    if (n > 0 && static_cast<size_t>(n) < sizeof buffer)
+        line.append(buffer, static_cast<size_t>(n));
+    else
+        appendFormat(line, "%8.3f%8.3f%8.3f", p.x, p.y, p.z);  // a coordinate too wide for the buffer
+}
+
+int cPDBAtom::toFile(FILE* file) const {
+    std::string line = linePrefix();
+    appendCoordinates(line, position);
+    line += lineSuffix();
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return -1;
     return static_cast<int>(line.size());
 }

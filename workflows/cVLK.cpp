@@ -41,12 +41,8 @@ void cVLK::writeDomains(int /*mode*/) const {}
 void cVLK::doTrajClustering() {}
 void cVLK::writeOtputDecoys() {}
 void cVLK::computeNonlinearTransitions() {}
-void cVLK::writeOtput() {}
 void cVLK::doHarmonicAnalysis() {}
-void cVLK::writeModes() {}
-void cVLK::writeRTBOutput() {}
-void cVLK::doAnalysis() {}
-void cVLK::printCollectivity() {}
+void cVLK::printReferenceStatistics(std::vector<double>& /*amplitudes*/) const {}
 
 bool cVLK::hasEngine() const {
     return engine != nullptr;

@@ -15,6 +15,7 @@
 #include "cParameters.h"
 #include "cRigidBlock.h"
 #include "cTrajectory.h"
+#include "cVoronota.h"
 
 class cZdockDocking;
 
@@ -70,12 +71,24 @@ public:
     void doTrajClustering();
     void writeOtputDecoys();
     void computeNonlinearTransitions();
-    void writeOtput();
+    void writeOtput() const;
     void doHarmonicAnalysis();
-    void writeModes();
-    void writeRTBOutput();
+    void writeModes() const;
+    void writeRTBOutput() const;
     void doAnalysis();
     void printCollectivity();
+
+    // Amplitude profile: the value of frame i of n frames, and the same mapped into [range[0], range[1]].
+    double getAmplitude(int i, int n) const;
+    double getAmplitude(int i, int n, double const* range) const;
+    // Linear trajectory of one mode (index >= 0), of the best fit toward the reference (-1) or of the test
+    // combination mode 4 minus mode 9 (below -1).
+    void printAtomPositions(std::string const& fileName, int index, int frames) const;
+    // Nonlinear trajectory of one mode (index >= 0) or of a combined motion (below 0); atoms is the working copy
+    // of the input atoms that every frame overwrites.
+    void printAtomVLKPositions(std::string const& fileName, int index, int frames, std::vector<cPDBAtom>& atoms) const;
+    // Fits the mode amplitudes toward the reference and logs the RMSD statistics of the fit.
+    void printReferenceStatistics(std::vector<double>& amplitudes) const;
 
     // Relaxes the bond lengths and bond angles of one structure (atoms in the order of mol's atom list) with
     // the bonded energy of mol; the positions are overwritten with the result and four items are logged.
@@ -112,7 +125,15 @@ public:
     std::unique_ptr<cBlockList> rigidBlocks;
     std::unique_ptr<cExclusionList> exclusionList;
     std::unique_ptr<cBlockList> fixedResidues;
+    std::unique_ptr<cVoronota> voronota;  // the pocket tessellation; null unless one was read
 
 private:
     cParameters* params;  // borrowed option record
+
+    // Modes the writers may read: the requested count, bounded by what the engine holds.
+    int outputModeCount() const;
+    // The engine's block atom lists from the driver's block numbers, in the numbering of the modes.
+    void rebuildBlockLists() const;
+    // Mass of the atom of each mode row triple: all atoms when the modes were expanded over set-aside atoms.
+    std::vector<double> const& modeRowMasses() const;
 };

@@ -192,7 +192,8 @@ TEST_F(CommandLine, RunWritesHeaderTimingTableAndReferences) {
     EXPECT_EQ(json["Reading input PDB file"]["Number of atoms read"]["value"], 16);
     EXPECT_TRUE(json.contains("Constructing Hessian"));
     EXPECT_TRUE(json.contains("Doing NMA"));
-    EXPECT_EQ(json.size(), 7u);
+    EXPECT_TRUE(json.contains("Writing output PDB files"));
+    EXPECT_EQ(json.size(), 8u);
     // Indent of four blanks.
     EXPECT_NE(jsonText.find("\n    \"Command-line arguments\": {\n        \"value\""), std::string::npos);
 }

@@ -1,0 +1,231 @@
+// Mode trajectories: the amplitude profile of the frames, the linear and the nonlinear multi-model files and
+// the output step that chooses which of them a run writes.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "cVLK.h"
+#include "outputFile.h"
+#include "pdbFrameWriter.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// i / d in doubles; a one-frame trajectory (d = 0) shows its first frame.
+double fraction(int i, int d) {
+    return d == 0 ? 0.0 : static_cast<double>(i) / static_cast<double>(d);
+}
+
+void writeModel(FILE* file, int number) {
+    std::fprintf(file, "MODEL%6d\n", number);
+}
+
+void writeEndModel(FILE* file, int number) {
+    std::fprintf(file, "ENDMDL%5d\n", number);
+}
+
+}  // namespace
+
+double cVLK::getAmplitude(int i, int n) const {
+    int const s = params->nSolutions;
+    if (!params->referenceFile.empty()) {
+        if (params->equidistant) return (fraction(i, s - 1) - 0.5) * params->amplitude + 0.5;
+        return 0.5 - 0.5 * std::cos(2.0 * kPi * fraction(i, s - 1));
+    }
+    if (params->equidistant) return 2.0 * fraction(i, n - 1) - 1.0;
+    return std::sin(2.0 * kPi * fraction(i, n) - kPi);
+}
+
+double cVLK::getAmplitude(int i, int n, double const* range) const {
+    double const f = (getAmplitude(i, n) + 1.0) / 2.0;
+    return (1.0 - f) * range[0] + f * range[1];
+}
+
+int cVLK::outputModeCount() const {
+    if (!engine) return 0;
+    // Never more modes than the engine holds, whatever the options asked for.
+    int count = std::min({static_cast<int>(params->nModes), static_cast<int>(engine->modes.n_cols),
+                          static_cast<int>(engine->frequencies.n_elem)});
+    if (engine->modes.n_rows < 3 * molecule.atoms.size()) count = 0;
+    return std::max(count, 0);
+}
+
+void cVLK::rebuildBlockLists() const {
+    if (!engine) return;
+    // The modes cover every atom of the structure, so the block lists use the all-atom numbering.
+    engine->loadCAlphaId2AtomId(atomBlockIds.size() == molecule.atoms.size() ? atomBlockIds : blockIds);
+}
+
+// Displacement of atom j in mode m (three rows of the mode matrix).
+static cVector3 modeRows(arma::mat const& modes, size_t j, int m) {
+    arma::uword const c = static_cast<arma::uword>(m);
+    return cVector3(modes(3 * j, c), modes(3 * j + 1, c), modes(3 * j + 2, c));
+}
+
+void cVLK::printAtomPositions(std::string const& fileName, int index, int frames) const {
+    int const nModes = outputModeCount();
+    if (index >= nModes || (index < -1 && nModes < 9)) {
+        // The file would read modes that were not computed.
+        info->printInfo("Warning: mode not computed, file not written", fileName);
+        return;
+    }
+    std::vector<cPDBAtom> const& atoms = molecule.atoms;
+    double scale = 20.0 * std::sqrt(static_cast<double>(atoms.size())) * params->amplitude;
+    cOutputFile out(fileName, info.get());
+    if (!out.isOpen()) return;
+    FILE* file = out.get();
+    params->addPDBHeader(file);
+    std::vector<double> amplitudes(static_cast<size_t>(std::max(nModes, 0)), 0.0);
+    if (index == -1) {
+        if (!params->referenceFile.empty()) {
+            double initial = 0.0, final = 0.0, step = 0.0;
+            engine->computeBestAmplitudes(nModes, molecule.alignedAtoms, reference.alignedAtoms, amplitudes, initial,
+                                          final, step, &molecule.alignedAtomIndices);
+            amplitudes.resize(static_cast<size_t>(nModes), 0.0);
+            scale = 1.0;
+        }
+    } else if (index >= 0) {
+        double const value = engine->frequencies[static_cast<arma::uword>(index)];
+        if (params->pcaMode) {
+            std::fprintf(file, "REMARK Amplitude[%d]=%g\n", index + 1, std::sqrt(value));
+            scale = params->amplitude * std::sqrt(value);
+        } else {
+            std::fprintf(file, "REMARK Frequency[%d]=%g\n", index + 1, value);
+        }
+    }
+
+    arma::mat const& modes = engine->modes;
+    cPDBFrameWriter writer(atoms);
+    std::vector<cPDBAtom> frame = atoms;
+    for (int i = 0; i < frames; ++i) {
+        writeModel(file, i + 1);
+        double const p = getAmplitude(i, frames);
+        for (size_t j = 0; j < atoms.size(); ++j) {
+            cVector3 d(0.0, 0.0, 0.0);
+            if (index >= 0) {
+                d = modeRows(modes, j, index);
+            } else if (index == -1) {
+                for (int m = 0; m < nModes; ++m) d += modeRows(modes, j, m) * amplitudes[static_cast<size_t>(m)];
+            } else {
+                d = modeRows(modes, j, 3) - modeRows(modes, j, 8);
+            }
+            frame[j].position = atoms[j].position + d * (p * scale);
+        }
+        writer.write(file, frame);
+        writeEndModel(file, i + 1);
+    }
+    out.close();
+}
+
+void cVLK::printAtomVLKPositions(std::string const& fileName, int index, int frames,
+                                 std::vector<cPDBAtom>& atoms) const {
+    int const nModes = outputModeCount();
+    bool const withReference = !params->referenceFile.empty();
+    bool const pocket = !withReference && voronota != nullptr;
+    if (index >= nModes || (index < 0 && !withReference && !pocket && nModes < 3)) {
+        info->printInfo("Warning: mode not computed, file not written", fileName);
+        return;
+    }
+    std::vector<cPDBAtom> const& input = molecule.atoms;
+    std::vector<double> amplitudes(static_cast<size_t>(nModes), 0.0);
+    std::vector<double> fitted(static_cast<size_t>(nModes), 0.0);
+    if (index < 0 && withReference) {
+        printReferenceStatistics(fitted);
+        fitted.resize(static_cast<size_t>(nModes), 0.0);
+    }
+    double scale = 20.0 * std::sqrt(static_cast<double>(input.size())) * params->amplitude;
+    cOutputFile out(fileName, info.get());
+    if (!out.isOpen()) return;
+    FILE* file = out.get();
+    params->addPDBHeader(file);
+    if (index >= 0) {
+        double const value = engine->frequencies[static_cast<arma::uword>(index)];
+        if (params->pcaMode) {
+            scale = params->amplitude * std::sqrt(2.0 * value);
+            std::fprintf(file, "REMARK Amplitude[%d]=%g\n", index + 1, scale);
+        } else {
+            std::fprintf(file, "REMARK Frequency[%d]=%g\n", index + 1, value);
+        }
+    }
+
+    int const s = params->nSolutions;
+    double const a = params->amplitude;
+    cPDBFrameWriter writer(input);
+    for (int i = 0; i < frames; ++i) {
+        writeModel(file, i + 1);
+        if (index >= 0) {
+            engine->applyNonLinearTransformation(index, getAmplitude(i, frames) * scale, atoms, input);
+        } else {
+            if (withReference) {
+                atoms = input;
+                double const w = params->equidistant ? (fraction(i, s - 1) - 0.5) * a + 0.5
+                                                     : 0.5 - 0.5 * std::cos(2.0 * kPi * fraction(i, s - 1));
+                for (int m = 0; m < nModes; ++m)
+                    amplitudes[static_cast<size_t>(m)] = fitted[static_cast<size_t>(m)] * w;
+            } else if (pocket) {
+                atoms = input;
+                computeBestAmplitudesForPocket(6, voronota->tetrahedra, fitted, engine.get(), molecule);
+                double const w = params->equidistant ? (fraction(i, s - 1) - 0.5) * a + 0.5
+                                                     : a * (0.5 - 0.5 * std::cos(2.0 * kPi * fraction(i, s - 1)));
+                for (int m = 0; m < nModes; ++m)
+                    amplitudes[static_cast<size_t>(m)] = w * fitted[static_cast<size_t>(m)];
+            } else {
+                // The test combination: the same structure in every frame.
+                std::fill(amplitudes.begin(), amplitudes.end(), 0.0);
+                amplitudes[0] = getAmplitude(5, s);
+                amplitudes[2] = getAmplitude(3, s);
+            }
+            engine->applyNonLinearTransformation(amplitudes, atoms, input);
+        }
+        if (params->minimize) minimizeConformation(atoms, &molecule);
+        writer.write(file, atoms);
+        writeEndModel(file, i + 1);
+    }
+    out.close();
+}
+
+void cVLK::writeOtput() const {
+    info->printInfo("Writing output PDB files");
+    std::string const& mask = params->outputMask;
+    info->printInfo("Using output mask", mask);
+    if (!engine) {
+        info->printInfo("No modes computed, no output written");
+        return;
+    }
+    rebuildBlockLists();
+    std::vector<cPDBAtom> working = molecule.atoms;
+    int const s = params->nSolutions;
+    int const nModes = outputModeCount();
+    bool const withReference = !params->referenceFile.empty();
+
+    if (params->linear) {
+        if (withReference) {
+            info->printInfo("Number of aligned atoms", static_cast<int>(molecule.alignedAtoms.size()));
+            info->printInfo("Output filename", mask + "_linear.pdb");
+            printAtomPositions(mask + "_linear.pdb", -1, s);
+        } else if (params->test) {
+            info->printInfo("Output filename", mask + "_linear_test.pdb");
+            printAtomPositions(mask + "_linear_test.pdb", -2, s);
+        } else {
+            info->printInfo("Using output mask for linear modes", mask + "_linear_");
+            for (int k = 1; k <= nModes; ++k) printAtomPositions(mask + "_linear_" + std::to_string(k) + ".pdb", k - 1, s);
+        }
+    }
+
+    if (withReference) {
+        info->printInfo("Number of aligned atoms", static_cast<int>(molecule.alignedAtoms.size()));
+        info->printInfo("Output filename", mask + "_vlk.pdb");
+        printAtomVLKPositions(mask + "_vlk.pdb", -1, s, working);
+    } else if (voronota) {
+        info->printInfo("Output filename", mask + "_vlk_open.pdb");
+        printAtomVLKPositions(mask + "_vlk_open.pdb", -2, s, working);
+    } else if (params->test) {
+        info->printInfo("Output filename", mask + "_vlk_test.pdb");
+        printAtomVLKPositions(mask + "_vlk_test.pdb", -1, s, working);
+    } else {
+        info->printInfo("Using output mask for nonlinear modes", mask + "_vlk_");
+        for (int k = 1; k <= nModes; ++k)
+            printAtomVLKPositions(mask + "_vlk_" + std::to_string(k) + ".pdb", k - 1, s, working);
+    }
+}
