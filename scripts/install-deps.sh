@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make libarmadillo-dev libopenblas-dev libeigen3-dev
-          nlohmann-json3-dev libsuitesparse-dev libgtest-dev time)
+          nlohmann-json3-dev libsuitesparse-dev libgtest-dev time
+          python3-biopython)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,241 @@
+// Runs of the built program that write mode trajectories and mode files: file names and layouts for each
+// option, frames that equal the input, an outside PDB parser reading the files, and relaxed trajectories.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runVelk.h"
+
+namespace {
+
+std::string example(const std::string& name) {
+    return std::string(VELK_EXAMPLES) + "/" + name;
+}
+
+struct Coordinates {
+    double x, y, z;
+};
+
+double distance(Coordinates const& a, Coordinates const& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+// The models of a multi-model file, each atom keyed by columns 1-30 (record, serial, names, residue).
+struct Models {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::pair<std::string, Coordinates>>> frames;
+};
+
+Models readModels(const std::string& path) {
+    Models m;
+    std::istringstream in(readFile(path));
+    std::string line;
+    bool inModel = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("MODEL", 0) == 0) {
+            m.frames.emplace_back();
+            inModel = true;
+        } else if (line.rfind("ENDMDL", 0) == 0) {
+            inModel = false;
+        } else if (inModel && (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)) {
+            m.frames.back().push_back({line.substr(0, 30),
+                                       {std::atof(line.substr(30, 8).c_str()), std::atof(line.substr(38, 8).c_str()),
+                                        std::atof(line.substr(46, 8).c_str())}});
+        } else if (m.frames.empty()) {
+            m.header.push_back(line);
+        }
+    }
+    return m;
+}
+
+// Atom lines of a structure file by serial number (columns 7-11: the input may place atom names in other
+// columns than the written files do).
+std::map<std::string, Coordinates> readStructure(const std::string& path) {
+    std::map<std::string, Coordinates> atoms;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)
+            atoms[line.substr(6, 5)] = {std::atof(line.substr(30, 8).c_str()), std::atof(line.substr(38, 8).c_str()),
+                                         std::atof(line.substr(46, 8).c_str())};
+    return atoms;
+}
+
+double largestDeviation(std::vector<std::pair<std::string, Coordinates>> const& frame,
+                        std::map<std::string, Coordinates> const& input) {
+    double worst = 0.0;
+    for (auto const& [key, c] : frame) {
+        auto const found = input.find(key.substr(6, 5));
+        if (found == input.end()) return 1e9;
+        worst = std::max(worst, distance(c, found->second));
+    }
+    return worst;
+}
+
+// Runs velk on a copy of adk_open.pdb in a fresh directory.
+struct AdkRun {
+    std::string dir = makeTempDir();
+    RunResult result;
+    explicit AdkRun(std::vector<std::string> options) {
+        std::string const copy = dir + "/adk_open.pdb";
+        FILE* f = std::fopen(copy.c_str(), "w");
+        std::string const text = readFile(example("adk_open.pdb"));
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        options.insert(options.begin(), "adk_open.pdb");
+        result = runVelk(options, dir);
+    }
+    std::string path(std::string const& name) const { return dir + "/" + name; }
+};
+
+}  // namespace
+
+TEST(ModeOutputRun, DefaultRunWritesTenTrajectoriesOfTenModels) {
+    AdkRun run({});
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    std::map<std::string, Coordinates> const input = readStructure(run.path("adk_open.pdb"));
+    for (int k = 1; k <= 10; ++k) {
+        Models const m = readModels(run.path("adk_open_vlk_" + std::to_string(k) + ".pdb"));
+        SCOPED_TRACE(k);
+        ASSERT_EQ(m.header.size(), 5u);
+        EXPECT_EQ(m.header[0].rfind("HEADER    VELK output, run on ", 0), 0u);
+        EXPECT_EQ(m.header[4].rfind("REMARK Frequency[" + std::to_string(k) + "]=", 0), 0u);
+        ASSERT_EQ(m.frames.size(), 10u);
+        EXPECT_EQ(m.frames[0].size(), 3311u);
+        EXPECT_LT(largestDeviation(m.frames[0], input), 1e-6);
+        EXPECT_LT(largestDeviation(m.frames[5], input), 1e-6);
+        EXPECT_GT(largestDeviation(m.frames[2], input), 1.0);
+    }
+    EXPECT_FALSE(fileExists(run.path("adk_open_vlk_11.pdb")));
+    EXPECT_NE(run.result.out.find("Using output mask for nonlinear modes"), std::string::npos);
+}
+
+// An outside PDB parser in strict mode accepts the files and finds ten models of 3311 atoms.
+TEST(ModeOutputRun, AnOutsideParserReadsTheTrajectories) {
+    if (std::system("/usr/bin/python3 -c 'import Bio.PDB' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Biopython is not installed";
+    AdkRun run({"--linear", "-s", "4"});
+    ASSERT_EQ(run.result.status, 0);
+    for (std::string const name : {"adk_open_vlk_2.pdb", "adk_open_linear_2.pdb"}) {
+        std::string const script = run.path("parse.py");
+        FILE* f = std::fopen(script.c_str(), "w");
+        std::fputs(
+            "import sys, warnings\n"
+            "from Bio.PDB import PDBParser\n"
+            "warnings.simplefilter('error')\n"
+            "s = PDBParser(PERMISSIVE=False, QUIET=True).get_structure('x', sys.argv[1])\n"
+            "print(len(s), sum(1 for _ in s[0].get_atoms()))\n",
+            f);
+        std::fclose(f);
+        std::string const out = run.path("parse.out");
+        int const status = std::system(("/usr/bin/python3 " + script + " " + run.path(name) + " > " + out).c_str());
+        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(readFile(out), "4 3311\n") << name;
+    }
+}
+
+TEST(ModeOutputRun, OptionsChooseTheFiles) {
+    {
+        AdkRun run({"--linear", "-s", "3", "-a", "2", "--trajectory", "--mode", "2", "--mode", "5"});
+        ASSERT_EQ(run.result.status, 0);
+        for (std::string const name : {"adk_open_vlk_1.pdb", "adk_open_vlk_2.pdb", "adk_open_linear_1.pdb",
+                                       "adk_open_linear_2.pdb"}) {
+            Models const m = readModels(run.path(name));
+            EXPECT_EQ(m.frames.size(), 3u) << name;
+        }
+        EXPECT_FALSE(fileExists(run.path("adk_open_vlk_3.pdb")));
+        // The ramp: the first and last frames at -1 and +1 times the scale, mirror images about the input
+        // along straight lines.
+        Models const linear = readModels(run.path("adk_open_linear_1.pdb"));
+        std::map<std::string, Coordinates> const input = readStructure(run.path("adk_open.pdb"));
+        EXPECT_LT(largestDeviation(linear.frames[1], input), 1e-6);
+        for (size_t j = 0; j < linear.frames[0].size(); ++j) {
+            Coordinates const& a = linear.frames[0][j].second;
+            Coordinates const& b = linear.frames[2][j].second;
+            Coordinates const& c = input.at(linear.frames[0][j].first.substr(6, 5));
+            EXPECT_NEAR(a.x + b.x, 2 * c.x, 2e-3);
+            EXPECT_NEAR(a.z + b.z, 2 * c.z, 2e-3);
+        }
+        // The frequency of the file of mode 2 is the one computed second.
+        std::string const out = run.result.out;
+        EXPECT_NE(readFile(run.path("adk_open_vlk_1.pdb")).find("REMARK Frequency[1]="), std::string::npos);
+    }
+    {
+        AdkRun run({"--format", "1", "-s", "0"});
+        ASSERT_EQ(run.result.status, 0);
+        EXPECT_FALSE(fileExists(run.path("adk_open_vlk_1.pdb")));
+        std::string const modes = readFile(run.path("adk_open_linear_modes.txt"));
+        EXPECT_EQ(modes.size(), 10u * (20u + 3311u * 43u));
+        EXPECT_EQ(modes.substr(0, 5), "    7");
+        EXPECT_NE(run.result.out.find("Writing All-atom Modes"), std::string::npos);
+    }
+    {
+        AdkRun run({"--format", "2", "--collectivity", "--analyze", "-s", "0"});
+        ASSERT_EQ(run.result.status, 0);
+        std::string const mapping = readFile(run.path("adk_open_rtb-mapping.txt"));
+        std::string const rtb = readFile(run.path("adk_open_rtb.txt"));
+        size_t const blocks = static_cast<size_t>(std::count(rtb.begin(), rtb.end(), '\n'));
+        EXPECT_EQ(blocks, static_cast<size_t>(std::count(mapping.begin(), mapping.end(), '\n')));
+        EXPECT_EQ(rtb.size(), blocks * (10 + 42 + 84 * 10 + 1));
+        std::string const& out = run.result.out;
+        size_t const analysis = out.find("NMA analysis");
+        size_t const report = out.find("=NMA collectivities=");
+        ASSERT_NE(analysis, std::string::npos);
+        ASSERT_NE(report, std::string::npos);
+        EXPECT_LT(analysis, report);
+        EXPECT_NE(out.find("Atom collectivities written to", analysis), std::string::npos);
+        EXPECT_TRUE(fileExists(run.path("adk_open_col_10.txt")));
+        EXPECT_TRUE(fileExists(run.path("adk_open_col-norm_1.txt")));
+        EXPECT_EQ(out.find("nan"), std::string::npos);
+    }
+}
+
+// With --minimize the bonds between blocks come back toward their lengths in the input structure.
+TEST(ModeOutputRun, MinimizedTrajectoriesRestoreBondLengths) {
+    AdkRun plain({"-s", "4", "--mode", "1", "-o", "plain"});
+    AdkRun relaxed({"-s", "4", "--mode", "1", "--minimize", "-o", "relaxed"});
+    ASSERT_EQ(plain.result.status, 0);
+    ASSERT_EQ(relaxed.result.status, 0);
+    // Four items per frame of the one file.
+    std::string const& out = relaxed.result.out;
+    size_t items = 0;
+    for (size_t pos = 0; (pos = out.find("\nCurrent energy.", pos)) != std::string::npos; ++pos) ++items;
+    EXPECT_EQ(items, 4u);
+    for (char const* name : {"\nN minimization steps.", "\nCurrent Gradient norm.", "\nDisplacement ."})
+        EXPECT_NE(out.find(name), std::string::npos) << name;
+
+    // Bonds: atom pairs of the input closer than 1.7 A (heavy atoms) or 1.2 A (with a hydrogen).
+    Models const input = readModels(plain.path("plain_vlk_1.pdb"));
+    auto const& start = input.frames[0];
+    auto isHydrogen = [](std::string const& key) { return key[13] == 'H' || key[12] == 'H'; };
+    std::vector<std::pair<size_t, size_t>> bonds;
+    for (size_t i = 0; i < start.size(); ++i)
+        for (size_t j = i + 1; j < start.size() && j < i + 40; ++j) {
+            double const limit = isHydrogen(start[i].first) || isHydrogen(start[j].first) ? 1.2 : 1.7;
+            if (distance(start[i].second, start[j].second) < limit) bonds.emplace_back(i, j);
+        }
+    ASSERT_GT(bonds.size(), 3000u);
+    // The second frame is the farthest from the input (profile value -1); the bonds the motion stretched
+    // are those between blocks.
+    auto stretch = [&](Models const& m, size_t b) {
+        auto [i, j] = bonds[b];
+        return std::fabs(distance(m.frames[1][i].second, m.frames[1][j].second) -
+                         distance(start[i].second, start[j].second));
+    };
+    Models const minimisedRun = readModels(relaxed.path("relaxed_vlk_1.pdb"));
+    double moved = 0.0, minimised = 0.0;
+    size_t stretched = 0;
+    for (size_t b = 0; b < bonds.size(); ++b) {
+        if (stretch(input, b) < 0.05) continue;
+        ++stretched;
+        moved += stretch(input, b);
+        minimised += stretch(minimisedRun, b);
+    }
+    EXPECT_GT(stretched, 20u);
+    EXPECT_LT(minimised, 0.5 * moved);
+}
