@@ -1,5 +1,6 @@
 // Fixed-column PDB atom lines of an atom record, formatted into growing strings. Serial and residue numbers too
 // wide for their columns are written in hybrid-36; coordinates too wide widen the line.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -33,13 +34,48 @@ std::string cPDBAtom::lineSuffix() const {
     return text;
 }
 
+namespace {
+
+// One coordinate as "%8.3f" would write it. Trajectory files hold millions of these, so the common case is
+// formatted from the value rounded to thousandths; values near a rounding tie, very large ones and
+// non-finite ones go through snprintf, whose result this matches digit for digit elsewhere.
+void appendCoordinate(std::string& line, double x) {
+    double const scaled = x * 1000.0;
+    if (!(std::fabs(scaled) < 1e9)) {
+        appendFormat(line, "%8.3f", x);
+        return;
+    }
+    double const rounded = std::nearbyint(scaled);
+    if (std::fabs(std::fabs(scaled - rounded) - 0.5) < 1e-6) {
+        appendFormat(line, "%8.3f", x);  // too close to a tie for the product's rounding to decide
+        return;
+    }
+    long long value = static_cast<long long>(rounded);
+    bool const negative = std::signbit(x);
+    if (value < 0) value = -value;
+    char digits[32];
+    int n = 0;
+    long long whole = value / 1000;
+    int const fraction = static_cast<int>(value % 1000);
+    digits[n++] = static_cast<char>('0' + fraction % 10);
+    digits[n++] = static_cast<char>('0' + fraction / 10 % 10);
+    digits[n++] = static_cast<char>('0' + fraction / 100);
+    digits[n++] = '.';
+    do {
+        digits[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (negative) digits[n++] = '-';
+    for (int pad = n; pad < 8; ++pad) line += ' ';
+    while (n > 0) line += digits[--n];
+}
+
+}  // namespace
+
 void appendCoordinates(std::string& line, cVector3 const& p) {
-    char buffer[96];
-    int const n = std::snprintf(buffer, sizeof buffer, "%8.3f%8.3f%8.3f", p.x, p.y, p.z);
-    if (n > 0 && static_cast<size_t>(n) < sizeof buffer)
-        line.append(buffer, static_cast<size_t>(n));
-    else
-        appendFormat(line, "%8.3f%8.3f%8.3f", p.x, p.y, p.z);  // a coordinate too wide for the buffer
+    appendCoordinate(line, p.x);
+    appendCoordinate(line, p.y);
+    appendCoordinate(line, p.z);
 }
 
 int cPDBAtom::toFile(FILE* file) const {

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <map>
 #include <sstream>
 #include <string>
@@ -186,5 +188,28 @@ TEST(PdbAtomLine, WrittenLinesReadBackToTheSameAtoms) {
             EXPECT_NEAR(b.position.z, a.position.z, 5e-4);
         }
         std::remove(copy.c_str());
+    }
+}
+
+// The coordinate columns are exactly what "%8.3f" writes, for values near rounding ties, signs of zero,
+// wide and non-finite values and a spread of random coordinates.
+TEST(PdbAtomLine, CoordinatesMatchTheStandardFormat) {
+    std::vector<double> values = {0.0,      -0.0,     0.0005,    -0.0005,  1.0625,    -1.0625,    0.0004999,
+                                  -0.0004,  999.9995, -999.9995, 1234.5675, 99999.999, -99999.9995, 1e6 + 0.0625,
+                                  1e9,      -3e11,    1e300,     0.1,      2.675,     -2.675,     1.0005};
+    values.push_back(std::numeric_limits<double>::quiet_NaN());
+    values.push_back(std::numeric_limits<double>::infinity());
+    values.push_back(-std::numeric_limits<double>::infinity());
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(-300.0, 300.0);
+    for (int i = 0; i < 200000; ++i) values.push_back(spread(random));
+    // Values whose thousandths are exact halves in decimal, the hardest for rounding.
+    for (int i = -2000; i < 2000; ++i) values.push_back(i * 0.0005);
+    for (double v : values) {
+        std::string line;
+        appendCoordinates(line, cVector3(v, -v, v * 0.5));
+        char expected[1200];
+        std::snprintf(expected, sizeof expected, "%8.3f%8.3f%8.3f", v, -v, v * 0.5);
+        ASSERT_EQ(line, expected) << v;
     }
 }
