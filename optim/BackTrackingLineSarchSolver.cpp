@@ -10,9 +10,12 @@ BackTrackingLineSarchSolver::BackTrackingLineSarchSolver(char const* name_, doub
                                                          double c_)
     : t0(t0_), tmin(tmin_), rho(rho_), c(c_), name(name_) {}
 
-double BackTrackingLineSarchSolver::minimize(ObjectiveFunction& f, Eigen::VectorXd const& x, Eigen::VectorXd const& p,
-                                             Eigen::VectorXd const& g, std::uint64_t maxIter) const {
-    double const expected = -c * g.dot(p);
+// Trials t0, t0 rho, ... while above tmin: the first whose change of f in the direction `sign` (+1 for an
+// increase, -1 for a decrease) reaches c t |g.p| is the step; 0 when none does.
+static double backtrack(ObjectiveFunction& f, Eigen::VectorXd const& x, Eigen::VectorXd const& p,
+                        Eigen::VectorXd const& g, std::uint64_t maxIter, double sign, double t0, double tmin,
+                        double rho, double c, char const* name) {
+    double const expected = sign * c * g.dot(p);
     double const f0 = f(x);
     if (maxIter == 0 || !(t0 > tmin)) return 0.0;
     double t = t0;
@@ -24,31 +27,24 @@ double BackTrackingLineSarchSolver::minimize(ObjectiveFunction& f, Eigen::Vector
                         f0, t, ft);
             std::fflush(stdout);
         }
-        if (std::isfinite(ft) && f0 - ft >= expected * t) return t;
+        if (std::isfinite(ft) && sign * (ft - f0) >= expected * t) return t;
+        if (sign > 0) {
+            std::printf("fx - fxpa = %g - alpha*t = %g\n", ft - f0, expected * t);
+            std::fflush(stdout);
+        }
         t *= rho;
         if (i + 1 == maxIter || !(t > tmin)) return 0.0;
     }
 }
 
+double BackTrackingLineSarchSolver::minimize(ObjectiveFunction& f, Eigen::VectorXd const& x, Eigen::VectorXd const& p,
+                                             Eigen::VectorXd const& g, std::uint64_t maxIter) const {
+    return backtrack(f, x, p, g, maxIter, -1.0, t0, tmin, rho, c, name);
+}
+
 double BackTrackingLineSarchSolver::maximize(ObjectiveFunction& f, Eigen::VectorXd const& x, Eigen::VectorXd const& p,
                                              Eigen::VectorXd const& g, std::uint64_t maxIter) const {
-    double const expected = c * g.dot(p);
-    double const f0 = f(x);
-    if (maxIter == 0 || !(t0 > tmin)) return 0.0;
-    double t = t0;
-    for (std::uint64_t i = 0;; ++i) {
-        Eigen::VectorXd const trial = x + t * p;
-        double const ft = f(trial);
-        if (name) {
-            std::printf("%sIteration %llu : f(x) = %g - f(x + %g*p) = %g\n", name, static_cast<unsigned long long>(i),
-                        f0, t, ft);
-        }
-        if (std::isfinite(ft) && ft - f0 >= expected * t) return t;
-        std::printf("fx - fxpa = %g - alpha*t = %g\n", ft - f0, expected * t);
-        std::fflush(stdout);
-        t *= rho;
-        if (i + 1 == maxIter || !(t > tmin)) return 0.0;
-    }
+    return backtrack(f, x, p, g, maxIter, 1.0, t0, tmin, rho, c, name);
 }
 
 }  // namespace oopt

@@ -17,11 +17,10 @@
 #include "muscleDrivers.h"
 #include "refineTestSupport.h"
 #include "sharedData.h"
+#include "sampleSequences.h"
 
 namespace {
 
-const char UBIQUITIN[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
-const char CRAMBIN[] = "TTCCPSIVARSNFNVCRLPGTPEALCATYTGCIIIPGATCPGDYAN";
 
 // The one-letter sequence of the first chain of the first model, read from its C-alpha atoms.
 std::string ChainSequence(const std::string& path) {

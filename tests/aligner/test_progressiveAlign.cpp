@@ -19,21 +19,10 @@
 #include "outputCapture.h"
 #include "ppScore.h"
 #include "progressiveAlign.h"
+#include "sampleSequences.h"
 
 namespace {
 
-const char UBIQUITIN[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
-const char CRAMBIN[] = "TTCCPSIVARSNFNVCRLPGTPEALCATYTGCIIIPGATCPGDYAN";
-const char COBROTOXIN[] = "LECHNQQSSQTPTTTGCSGGETNCYKKRWRDHRGYRTERGCGCPSVKNGIEINCCTTDRCNN";
-
-// Ubiquitin with a few substitutions and a deletion.
-std::string UbiquitinVariant() {
-    std::string s = UBIQUITIN;
-    s[5] = 'R';
-    s[30] = 'W';
-    s.erase(50, 3);
-    return s;
-}
 
 void MakeSeqVect(SeqVect& v, const std::vector<std::string>& letters) {
     v.Clear();

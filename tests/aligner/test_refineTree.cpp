@@ -21,20 +21,10 @@
 #include "refine.h"
 #include "refineTestSupport.h"
 #include "treeTestSupport.h"
+#include "sampleSequences.h"
 
 namespace {
 
-const char UBIQUITIN[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
-const char CRAMBIN[] = "TTCCPSIVARSNFNVCRLPGTPEALCATYTGCIIIPGATCPGDYAN";
-const char COBROTOXIN[] = "LECHNQQSSQTPTTTGCSGGETNCYKKRWRDHRGYRTERGCGCPSVKNGIEINCCTTDRCNN";
-
-std::string UbiquitinVariant() {
-    std::string s = UBIQUITIN;
-    s[5] = 'R';
-    s[30] = 'W';
-    s.erase(50, 3);
-    return s;
-}
 
 const std::vector<std::string> FourNames = {"a", "b", "c", "d"};
 

@@ -7,6 +7,7 @@
 
 #include "cParameters.h"
 #include "cVLK.h"
+#include "driverTestSupport.h"
 #include "sharedData.h"
 
 namespace {
@@ -31,15 +32,6 @@ std::string writeTemp(std::string const& text) {
     std::fclose(f);
     return name;
 }
-
-struct Driver {
-    cParameters params;
-    std::unique_ptr<cVLK> vlk;
-    Driver() {
-        vlk = std::make_unique<cVLK>(&params, 65);
-        vlk->info->quiet = false;
-    }
-};
 
 }  // namespace
 
