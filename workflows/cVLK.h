@@ -18,6 +18,17 @@
 #include "cVoronota.h"
 
 class cZdockDocking;
+class cBondedTerms;
+
+// Covalent geometry of one written frame: broken backbone bonds between residues, broken bonds, the angle
+// and bond energies (scaled by 1/2000 and 1/200) and the RMSD from the input structure.
+struct sFrameGeometry {
+    int caBondBreaks = 0;
+    int bondBreaks = 0;
+    double angleEnergy = 0.0;
+    double bondEnergy = 0.0;
+    double rmsd = 0.0;
+};
 
 class cVLK {
 public:
@@ -87,6 +98,12 @@ public:
     // Nonlinear trajectory of one mode (index >= 0) or of a combined motion (below 0); atoms is the working copy
     // of the input atoms that every frame overwrites.
     void printAtomVLKPositions(std::string const& fileName, int index, int frames, std::vector<cPDBAtom>& atoms) const;
+    // The same files, measuring the covalent geometry of every frame with terms (built on the input molecule's
+    // bonds and angles); the records sorted by RMSD and averaged two by two.
+    std::vector<sFrameGeometry> printAtomPositions(std::string const& fileName, int index, int frames,
+                                                   cBondedTerms& terms) const;
+    std::vector<sFrameGeometry> printAtomVLKPositions(std::string const& fileName, int index, int frames,
+                                                      std::vector<cPDBAtom>& atoms, cBondedTerms& terms) const;
     // Fits the mode amplitudes toward the reference and logs the RMSD statistics of the fit.
     void printReferenceStatistics(std::vector<double>& amplitudes) const;
 
@@ -134,6 +151,11 @@ private:
     int outputModeCount() const;
     // The engine's block atom lists from the driver's block numbers, in the numbering of the modes.
     void rebuildBlockLists() const;
+    // The trajectory writers; with terms, the geometry of every frame is appended to records.
+    void writeLinearTrajectory(std::string const& fileName, int index, int frames, cBondedTerms* terms,
+                               std::vector<sFrameGeometry>* records) const;
+    void writeNonlinearTrajectory(std::string const& fileName, int index, int frames, std::vector<cPDBAtom>& atoms,
+                                  cBondedTerms* terms, std::vector<sFrameGeometry>* records) const;
     // Mass of the atom of each mode row triple: all atoms when the modes were expanded over set-aside atoms.
     std::vector<double> const& modeRowMasses() const;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cVLK.h"
+#include "cBondedTerms.h"
 #include "outputFile.h"
 #include "pdbFrameWriter.h"
 
@@ -23,6 +24,53 @@ void writeModel(FILE* file, int number) {
 
 void writeEndModel(FILE* file, int number) {
     std::fprintf(file, "ENDMDL%5d\n", number);
+}
+
+// Covalent geometry of a frame against the input atoms (same order). Bonds or angles that name atoms beyond the
+// frame are not evaluated: the counts and energies stay 0.
+sFrameGeometry frameGeometry(cBondedTerms& terms, std::vector<cPDBAtom> const& frame, std::vector<cPDBAtom> const& input) {
+    sFrameGeometry g;
+    size_t const n = std::min(frame.size(), input.size());
+    double sum = 0.0;
+    for (size_t j = 0; j < n; ++j) sum += (frame[j].position - input[j].position).norm2();
+    g.rmsd = n == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(n));
+    int const size = static_cast<int>(frame.size());
+    auto outside = [size](int atom) { return atom < 0 || atom >= size; };
+    for (sBondedPair const& b : *terms.bonds)
+        if (outside(b.i) || outside(b.j)) return g;
+    for (sBondedAngle const& a : *terms.angles)
+        if (outside(a.a) || outside(a.b) || outside(a.c)) return g;
+    std::vector<cVector3> positions(frame.size());
+    for (size_t j = 0; j < frame.size(); ++j) positions[j] = frame[j].position;
+    std::vector<cVector3> forces(frame.size());
+    int const atoms = static_cast<int>(frame.size());
+    terms.nAtoms = atoms;
+    g.caBondBreaks = terms.getCABondBreakNumber(frame);
+    g.bondBreaks = terms.getBondBreakNumber(positions.data());
+    double energy = 0.0;
+    terms.harmonicAngleEvaluator(positions.data(), atoms, energy, forces.data());
+    g.angleEnergy = energy / 2000.0;
+    energy = 0.0;
+    std::fill(forces.begin(), forces.end(), cVector3(0.0, 0.0, 0.0));
+    terms.harmonicBondEvaluator(positions.data(), atoms, energy, forces.data());
+    g.bondEnergy = energy / 200.0;
+    return g;
+}
+
+// Records sorted by RMSD, then averaged two by two (an odd last record stands alone); counts are averaged
+// with truncation.
+std::vector<sFrameGeometry> pairAverages(std::vector<sFrameGeometry> records) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](sFrameGeometry const& a, sFrameGeometry const& b) { return a.rmsd < b.rmsd; });
+    std::vector<sFrameGeometry> averages;
+    for (size_t k = 0; k < records.size(); k += 2) {
+        sFrameGeometry const& a = records[k];
+        sFrameGeometry const& b = k + 1 < records.size() ? records[k + 1] : records[k];
+        averages.push_back({(a.caBondBreaks + b.caBondBreaks) / 2, (a.bondBreaks + b.bondBreaks) / 2,
+                            (a.angleEnergy + b.angleEnergy) / 2.0, (a.bondEnergy + b.bondEnergy) / 2.0,
+                            (a.rmsd + b.rmsd) / 2.0});
+    }
+    return averages;
 }
 
 }  // namespace
@@ -64,6 +112,30 @@ static cVector3 modeRows(arma::mat const& modes, size_t j, int m) {
 }
 
 void cVLK::printAtomPositions(std::string const& fileName, int index, int frames) const {
+    writeLinearTrajectory(fileName, index, frames, nullptr, nullptr);
+}
+
+std::vector<sFrameGeometry> cVLK::printAtomPositions(std::string const& fileName, int index, int frames,
+                                                     cBondedTerms& terms) const {
+    std::vector<sFrameGeometry> records;
+    writeLinearTrajectory(fileName, index, frames, &terms, &records);
+    return pairAverages(records);
+}
+
+void cVLK::printAtomVLKPositions(std::string const& fileName, int index, int frames,
+                                 std::vector<cPDBAtom>& atoms) const {
+    writeNonlinearTrajectory(fileName, index, frames, atoms, nullptr, nullptr);
+}
+
+std::vector<sFrameGeometry> cVLK::printAtomVLKPositions(std::string const& fileName, int index, int frames,
+                                                        std::vector<cPDBAtom>& atoms, cBondedTerms& terms) const {
+    std::vector<sFrameGeometry> records;
+    writeNonlinearTrajectory(fileName, index, frames, atoms, &terms, &records);
+    return pairAverages(records);
+}
+
+void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int frames, cBondedTerms* terms,
+                                 std::vector<sFrameGeometry>* records) const {
     int const nModes = outputModeCount();
     if (index >= nModes || (index < -1 && nModes < 9)) {
         // The file would read modes that were not computed.
@@ -114,12 +186,14 @@ void cVLK::printAtomPositions(std::string const& fileName, int index, int frames
         }
         writer.write(file, frame);
         writeEndModel(file, i + 1);
+        if (terms) records->push_back(frameGeometry(*terms, frame, atoms));
     }
     out.close();
 }
 
-void cVLK::printAtomVLKPositions(std::string const& fileName, int index, int frames,
-                                 std::vector<cPDBAtom>& atoms) const {
+void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int frames,
+                                    std::vector<cPDBAtom>& atoms, cBondedTerms* terms,
+                                    std::vector<sFrameGeometry>* records) const {
     int const nModes = outputModeCount();
     bool const withReference = !params->referenceFile.empty();
     bool const pocket = !withReference && voronota != nullptr;
@@ -130,6 +204,7 @@ void cVLK::printAtomVLKPositions(std::string const& fileName, int index, int fra
     std::vector<cPDBAtom> const& input = molecule.atoms;
     std::vector<double> amplitudes(static_cast<size_t>(nModes), 0.0);
     std::vector<double> fitted(static_cast<size_t>(nModes), 0.0);
+    if (terms) std::printf("%-12s", params->inputFile.c_str());
     if (index < 0 && withReference) {
         printReferenceStatistics(fitted);
         fitted.resize(static_cast<size_t>(nModes), 0.0);
@@ -178,9 +253,11 @@ void cVLK::printAtomVLKPositions(std::string const& fileName, int index, int fra
             }
             engine->applyNonLinearTransformation(amplitudes, atoms, input);
         }
-        if (params->minimize) minimizeConformation(atoms, &molecule);
+        // The measuring form shows the geometry of the motion itself: it never minimises.
+        if (params->minimize && !terms) minimizeConformation(atoms, &molecule);
         writer.write(file, atoms);
         writeEndModel(file, i + 1);
+        if (terms) records->push_back(frameGeometry(*terms, atoms, input));
     }
     out.close();
 }

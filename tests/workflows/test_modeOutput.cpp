@@ -3,11 +3,13 @@
 // against the formulas worked here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "cBondedTerms.h"
 #include "driverTestSupport.h"
 #include "sharedData.h"
 
@@ -466,4 +468,46 @@ TEST(Collectivity, ModeCollectivitiesAndAtomFiles) {
     EXPECT_EQ(rows, 76);
     EXPECT_TRUE(exists(dir + "/ubi_col_10.txt"));
     EXPECT_FALSE(exists(dir + "/ubi_col_11.txt"));
+}
+
+// The measuring forms write the same files and report the covalent geometry of the frames, sorted by RMSD
+// and averaged two by two.
+TEST(ModeOutput, MeasuringFormsReportTheGeometryOfTheFrames) {
+    std::string const dir = outputDirectory();
+    auto d = solvedUbiquitin(dir + "/ubi", [](cParameters& p) { p.minimize = true; });
+    cVLK& vlk = *d->vlk;
+    ASSERT_FALSE(vlk.molecule.bonds.empty());
+    cBondedTerms terms(&vlk.molecule.bonds, &vlk.molecule.angles);
+    std::vector<sFrameGeometry> const linear = vlk.printAtomPositions(dir + "/measured_linear.pdb", 0, 10, terms);
+    vlk.printAtomPositions(dir + "/plain_linear.pdb", 0, 10);
+    TrajectoryFile const measured = readTrajectoryFile(dir + "/measured_linear.pdb");
+    TrajectoryFile const plain = readTrajectoryFile(dir + "/plain_linear.pdb");
+    ASSERT_EQ(measured.frames.size(), 10u);
+    for (size_t i = 0; i < 10; ++i)
+        for (size_t j = 0; j < measured.frames[i].size(); ++j) EXPECT_EQ(measured.frames[i][j].x, plain.frames[i][j].x);
+
+    // RMSD of linear frame i: |p(i)| 20 sqrt(N) |mode| / sqrt(N); the ten values sorted and averaged in pairs.
+    NormalModeEngine const& e = *vlk.engine;
+    std::vector<double> rmsd;
+    for (int i = 0; i < 10; ++i)
+        rmsd.push_back(std::fabs(std::sin(2.0 * kPi * i / 10.0 - kPi)) * 20.0 * arma::norm(e.modes.col(0)));
+    std::sort(rmsd.begin(), rmsd.end());
+    ASSERT_EQ(linear.size(), 5u);
+    for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(linear[k].rmsd, (rmsd[2 * k] + rmsd[2 * k + 1]) / 2.0, 1e-9);
+    // The two frames equal to the input have no strain; the widest frames break bonds.
+    EXPECT_NEAR(linear[0].bondEnergy, 0.0, 1e-12);
+    EXPECT_NEAR(linear[0].angleEnergy, 0.0, 1e-12);
+    EXPECT_EQ(linear[0].bondBreaks, 0);
+    EXPECT_GT(linear[4].bondEnergy, linear[2].bondEnergy);
+
+    // Nonlinear frames keep every block rigid, so they stretch bonds far less than straight lines.
+    std::vector<cPDBAtom> working = vlk.molecule.atoms;
+    std::vector<sFrameGeometry> const nonlinear =
+        vlk.printAtomVLKPositions(dir + "/measured_vlk.pdb", 0, 10, working, terms);
+    ASSERT_EQ(nonlinear.size(), 5u);
+    EXPECT_EQ(nonlinear[0].bondEnergy, 0.0);
+    EXPECT_LT(nonlinear[4].bondEnergy, 0.5 * linear[4].bondEnergy);
+    for (size_t k = 1; k < 5; ++k) EXPECT_GE(nonlinear[k].rmsd, nonlinear[k - 1].rmsd);
+    // No minimisation happens in them, whatever the option says.
+    EXPECT_EQ(d->log().find("Current energy"), std::string::npos);
 }
