@@ -5,6 +5,8 @@ MAKEFLAGS += --no-print-directory
 # The numerical libraries run single-threaded.
 export OPENBLAS_NUM_THREADS = 1
 export OMP_NUM_THREADS = 1
+# Worktrees of one checkout share the compiler cache when there is one.
+export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: all deps build run test bench clean
 

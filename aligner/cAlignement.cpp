@@ -296,8 +296,7 @@ void cAlignement::align(cMolecule& a, cMolecule& b, cMolecule::alignmentType typ
     logGapCount(msa, 2);
     std::vector<cMolecule*> pair = {&a, &b};
     const double minimum = threshold();
-    if (msa.GetSeqCount() == 2)
-        matchFirstTwoRows(msa, a, b, [minimum](double score) { return score >= minimum; });
+    if (msa.GetSeqCount() == 2) matchFirstTwoRows(msa, a, b, [minimum](double score) { return score >= minimum; });
     finishSelections(pair, type);
 }
 

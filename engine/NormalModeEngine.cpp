@@ -48,8 +48,8 @@ NormalModeEngine::NormalModeEngine(std::shared_ptr<System const> system, unsigne
 }
 
 void NormalModeEngine::buildRTBProlongationMatrix(std::vector<std::array<double, 3>> const& positions,
-                                                  std::vector<double> const& masses,
-                                                  std::vector<int> const& blockIds, cInfo* info) {
+                                                  std::vector<double> const& masses, std::vector<int> const& blockIds,
+                                                  cInfo* info) {
     size_t const n = blockIds.size();
     int largest = -1;
     for (int id : blockIds) largest = std::max(largest, id);
@@ -96,8 +96,8 @@ void NormalModeEngine::buildRTBProlongationMatrix(std::vector<std::array<double,
             bool const moving = std::abs(moment) >= kZero && moment > kRelativeMoment * trace;
             rotates[b][a] = moving;
             // A degenerate axis keeps its unit direction, so that the frame stays invertible.
-            blockFrames[b].col(a) = moving ? arma::vec(eigenvectors.col(a) / std::sqrt(moment))
-                                           : arma::vec(eigenvectors.col(a));
+            blockFrames[b].col(a) =
+                moving ? arma::vec(eigenvectors.col(a) / std::sqrt(moment)) : arma::vec(eigenvectors.col(a));
         }
     }
 

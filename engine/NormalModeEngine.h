@@ -114,14 +114,14 @@ public:
     // Below this many reduced coordinates the problem is solved densely; above, by shift-invert Lanczos.
     static unsigned int denseSolveLimit;
 
-    cInfo* info = nullptr;                // borrowed run log; null for the trajectory engine
+    cInfo* info = nullptr;                 // borrowed run log; null for the trajectory engine
     std::shared_ptr<System const> system;  // the Hessian holder, kept alive by the engine
     int nModes = 0;
     unsigned int nullSpaceSize = 0;
     double temperature = 0.0;
-    arma::mat reducedModes;   // 6B rows, one eigenvector per column
-    arma::mat modes;          // 3N rows (all atoms after shiftIndices), one column per mode
-    arma::vec frequencies;    // one per mode: frequency, or variance of a principal component
+    arma::mat reducedModes;  // 6B rows, one eigenvector per column
+    arma::mat modes;         // 3N rows (all atoms after shiftIndices), one column per mode
+    arma::vec frequencies;   // one per mode: frequency, or variance of a principal component
     int nTrivialModes = 6;
     std::vector<std::vector<cVector3>> blockAngularVelocities;  // [block][mode]
     std::vector<std::vector<cVector3>> blockLinearVelocities;   // [block][mode]

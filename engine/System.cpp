@@ -120,7 +120,8 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
         auto first = entries.begin() + static_cast<std::ptrdiff_t>(start[i]);
         auto last = entries.begin() + static_cast<std::ptrdiff_t>(start[i + 1]);
         std::stable_sort(first, last, [&records](size_t x, size_t y) { return records[x].indexB < records[y].indexB; });
-        last = std::unique(first, last, [&records](size_t x, size_t y) { return records[x].indexB == records[y].indexB; });
+        last =
+            std::unique(first, last, [&records](size_t x, size_t y) { return records[x].indexB == records[y].indexB; });
         setSize[i] = static_cast<size_t>(last - first);
         totalSetSize += setSize[i];
     }
@@ -138,8 +139,8 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
 
     size_t const expectedValues = 9 * (recordCount - zeroDistance) + 9 * static_cast<size_t>(n);
     if (info)
-        info->printInfo("Memory required for the Hessian matrix", 24.0 * static_cast<double>(expectedValues) / 1048576.0,
-                        "Mb");
+        info->printInfo("Memory required for the Hessian matrix",
+                        24.0 * static_cast<double>(expectedValues) / 1048576.0, "Mb");
 
     // Every atom with at least one spring gives its diagonal block and one block per partner; an atom without
     // any gives nothing, not even its diagonal.

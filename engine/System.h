@@ -34,11 +34,11 @@ public:
     // Six orthonormal rigid-body vectors over the atoms whose position in atoms is not in excluded.
     void buildNullSpace(std::vector<cPDBAtom> const& atoms, std::set<int> const& excluded);
 
-    cInfo* info = nullptr;              // borrowed run log; null: no log lines
-    cParameters* parameters = nullptr;  // borrowed option record (fuzzy springs); may be null
-    arma::vec isqrtMass;                // 1/sqrt(m_i) at rows 3i, 3i+1, 3i+2
-    arma::vec sqrtMass;                 // sqrt(m_i)
-    arma::vec mass;                     // m_i
+    cInfo* info = nullptr;                  // borrowed run log; null: no log lines
+    cParameters* parameters = nullptr;      // borrowed option record (fuzzy springs); may be null
+    arma::vec isqrtMass;                    // 1/sqrt(m_i) at rows 3i, 3i+1, 3i+2
+    arma::vec sqrtMass;                     // sqrt(m_i)
+    arma::vec mass;                         // m_i
     std::unique_ptr<arma::sp_mat> hessian;  // K = M^-1/2 H M^-1/2, 3N x 3N; null for a trajectory system
     arma::mat const* covariance = nullptr;  // borrowed trajectory covariance; never freed here
     std::vector<arma::vec> nullSpace;       // filled only by buildNullSpace

@@ -106,8 +106,7 @@ void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
         unsigned int const wanted = static_cast<unsigned int>(std::max(0, nModes + nTrivialModes));
         if (solveElasticNetwork(wanted, values, vectors)) {
             if (values.n_elem < wanted && info)
-                info->printInfo("Warning: eigen-solution returned only", static_cast<int>(values.n_elem),
-                                "eigenpairs");
+                info->printInfo("Warning: eigen-solution returned only", static_cast<int>(values.n_elem), "eigenpairs");
             break;
         }
         ++attempt;
@@ -146,8 +145,8 @@ void NormalModeEngine::solveTrajectory(arma::vec& eigval, arma::mat& eigvec) {
     nModes = static_cast<int>(nev);
     arma::uword const ncv = std::min<arma::uword>(n, 2 * nev);
     try {
-        arma::newarp::SymEigsSolver<double, arma::newarp::EigsSelect::LARGEST_ALGE, NormalModeEngine> solver(
-            *this, nev, ncv);
+        arma::newarp::SymEigsSolver<double, arma::newarp::EigsSelect::LARGEST_ALGE, NormalModeEngine> solver(*this, nev,
+                                                                                                             ncv);
         arma::vec start(n);
         int distribution = 2;
         int seed[4] = {1, 3, 5, 7};
@@ -179,9 +178,9 @@ void NormalModeEngine::setBlockVectors(arma::mat const& solution, std::vector<ar
             arma::vec3 const rotation = {v[6 * b + 3], v[6 * b + 4], v[6 * b + 5]};
             arma::vec3 const w = blockFrames[b] * rotation;
             blockAngularVelocities[b][m] = cVector3(w[0], w[1], w[2]);
-            blockLinearVelocities[b][m] = rootMass > 0.0 ? cVector3(v[6 * b] / rootMass, v[6 * b + 1] / rootMass,
-                                                                    v[6 * b + 2] / rootMass)
-                                                         : cVector3(0.0);
+            blockLinearVelocities[b][m] =
+                rootMass > 0.0 ? cVector3(v[6 * b] / rootMass, v[6 * b + 1] / rootMass, v[6 * b + 2] / rootMass)
+                               : cVector3(0.0);
         }
     }
 }
@@ -244,7 +243,8 @@ std::vector<int> NormalModeEngine::setUsedModes(std::vector<int> const& usedMode
     std::vector<int> kept;
     std::vector<int> leftOut;
     for (int mode : usedModes) {
-        if (mode >= 1 && static_cast<arma::uword>(mode) <= modes.n_cols && static_cast<arma::uword>(mode) <= frequencies.n_elem)
+        if (mode >= 1 && static_cast<arma::uword>(mode) <= modes.n_cols &&
+            static_cast<arma::uword>(mode) <= frequencies.n_elem)
             kept.push_back(mode);
         else
             leftOut.push_back(mode);
@@ -286,7 +286,8 @@ void NormalModeEngine::shiftIndices(std::set<int>& removed) {
 }
 
 arma::mat NormalModeEngine::getModesMatrix(int atom) const {
-    if (atom < 0 || 3 * static_cast<arma::uword>(atom) + 2 >= modes.n_rows) return arma::mat(3, modes.n_cols, arma::fill::zeros);
+    if (atom < 0 || 3 * static_cast<arma::uword>(atom) + 2 >= modes.n_rows)
+        return arma::mat(3, modes.n_cols, arma::fill::zeros);
     arma::uword const row = 3 * static_cast<arma::uword>(atom);
     return arma::mat(modes.rows(row, row + 2));
 }

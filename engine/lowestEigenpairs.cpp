@@ -62,8 +62,7 @@ public:
 
         factor = cholmod_l_analyze(&matrix, &common);
         if (!factor) return;
-        if (!cholmod_l_factorize(&matrix, factor, &common) || common.status != CHOLMOD_OK ||
-            factor->minor < factor->n)
+        if (!cholmod_l_factorize(&matrix, factor, &common) || common.status != CHOLMOD_OK || factor->minor < factor->n)
             return;
         valid = true;
     }
@@ -158,8 +157,8 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
             result.failure = "Cholesky factorisation failed";
             return result;
         }
-        arma::newarp::SymEigsShiftSolver<double, arma::newarp::EigsSelect::LARGEST_MAGN, CholeskyShiftInverse>
-            solver(op, nev, ncv, sigma);
+        arma::newarp::SymEigsShiftSolver<double, arma::newarp::EigsSelect::LARGEST_MAGN, CholeskyShiftInverse> solver(
+            op, nev, ncv, sigma);
         solver.init();
         arma::uword const converged = solver.compute(1000, tolerance);
         if (converged == 0) {

@@ -31,7 +31,9 @@ struct Screw {
     cVector3 slide;
     bool turns = false;
 
-    cVector3 apply(cVector3 const& x) const { return turns ? rotation * (x - axisPoint) + axisPoint + slide : x + slide; }
+    cVector3 apply(cVector3 const& x) const {
+        return turns ? rotation * (x - axisPoint) + axisPoint + slide : x + slide;
+    }
 };
 
 Screw translation(cVector3 const& e) {
@@ -48,7 +50,8 @@ Screw screwMotion(cVector3 const& W, cVector3 const& e, double phi, cVector3 con
     cVector3 const n = W / W.norm();
     cVector3 const ePar = n * (e | n);
     cVector3 const ePerp = e - ePar;
-    screw.axisPoint = exactCentre ? C + ePerp / 2.0 + (n ^ ePerp) / (2.0 * std::tan(phi / 2.0)) : C + (n ^ (ePerp / phi));
+    screw.axisPoint =
+        exactCentre ? C + ePerp / 2.0 + (n ^ ePerp) / (2.0 * std::tan(phi / 2.0)) : C + (n ^ (ePerp / phi));
     screw.rotation.fromAxisAngle(n, std::fmod(phi, kTwoPi));
     screw.slide = ePar;
     screw.turns = true;
@@ -114,9 +117,9 @@ static void oneMode(NormalModeEngine const& engine, int mode, double amplitude, 
         if (m >= engine.blockAngularVelocities[b].size() || m >= engine.blockLinearVelocities[b].size()) continue;
         cVector3 const& w = engine.blockAngularVelocities[b][m];
         cVector3 const e = engine.blockLinearVelocities[b][m] * amplitude;
-        Screw const screw = w.norm() < kVanishing
-                                ? translation(e)
-                                : screwMotion(w, e, amplitude * w.norm(), toVector(engine.blockCentres[b]), exactCentre);
+        Screw const screw = w.norm() < kVanishing ? translation(e)
+                                                  : screwMotion(w, e, amplitude * w.norm(),
+                                                                toVector(engine.blockCentres[b]), exactCentre);
         moveBlock(screw, engine.blockAtoms[b], out, in);
     }
 }
@@ -135,8 +138,8 @@ static void severalModes(NormalModeEngine const& engine, std::vector<double> con
                                     engine.blockAngularVelocities.size(), engine.blockLinearVelocities.size()});
     for (size_t b = 0; b < blocks; ++b) {
         cVector3 W(0.0, 0.0, 0.0), V(0.0, 0.0, 0.0);
-        size_t const modes = std::min({amplitudes.size(), engine.blockAngularVelocities[b].size(),
-                                       engine.blockLinearVelocities[b].size()});
+        size_t const modes = std::min(
+            {amplitudes.size(), engine.blockAngularVelocities[b].size(), engine.blockLinearVelocities[b].size()});
         for (size_t k = 0; k < modes; ++k) {
             W += engine.blockAngularVelocities[b][k] * amplitudes[k];
             V += engine.blockLinearVelocities[b][k] * amplitudes[k];
@@ -197,8 +200,8 @@ void NormalModeEngine::applySpiralTransformation(std::vector<double> const& ampl
     if (amplitudes.empty() || A < kVanishing) return;
 
     std::vector<cVector3> P = out;  // the structure moved by the modes applied so far
-    size_t const blocks = std::min({blockAtoms.size(), state.centres.size(), state.angular.size(),
-                                    state.linear.size()});
+    size_t const blocks =
+        std::min({blockAtoms.size(), state.centres.size(), state.angular.size(), state.linear.size()});
     std::vector<cMatrix33> Q(blocks, cMatrix33::identity());  // accumulated rotation of each block's frame
     std::vector<cVector3> C(blocks);
     for (size_t b = 0; b < blocks; ++b) C[b] = toVector(state.centres[b]);

@@ -34,9 +34,7 @@ public:
     explicit NeighbourList(cPDBAtom::cNeighbourList<cPDBAtom> const& pairs) { build(pairs, false, nullptr); }
 
 private:
-    static Position positionOf(cPDBAtom const& atom) {
-        return {atom.position.x, atom.position.y, atom.position.z};
-    }
+    static Position positionOf(cPDBAtom const& atom) { return {atom.position.x, atom.position.y, atom.position.z}; }
 
     void build(cPDBAtom::cNeighbourList<cPDBAtom> const& pairs, bool markCovalent, cExclusionList const* exclusions) {
         list.reserve(pairs.size());

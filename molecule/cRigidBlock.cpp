@@ -129,8 +129,7 @@ void addIntervals(cRigidBlock& block, unsigned int index, std::vector<tSequenceI
     for (tSequenceInterval const& interval : intervals) block.intervals[interval.chain].emplace(interval, index);
 }
 
-void reportSkipped(cInfo* info, char const* what, int lineNumber, std::string const& reason,
-                   std::string const& text) {
+void reportSkipped(cInfo* info, char const* what, int lineNumber, std::string const& reason, std::string const& text) {
     info->printInfo(formatString("Skipped %s %d", what, lineNumber).c_str(),
                     reason + ": " + intervalTokens::excerpt(text));
 }

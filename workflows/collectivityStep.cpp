@@ -20,9 +20,8 @@ void cVLK::doAnalysis() {
     std::vector<double> const values = modeCollectivities(*engine, modeRowMasses());
     info->printInfo("NMA collectivities", values.data(), static_cast<int>(values.size()), "");
     std::string const prefix = params->outputMask + "_col";
-    cNMAtools::computeAtomCollectivity(engine->modes,
-                                       atomBlockIds.size() * 3 == engine->modes.n_rows ? atomBlockIds : blockIds,
-                                       prefix, info.get());
+    cNMAtools::computeAtomCollectivity(
+        engine->modes, atomBlockIds.size() * 3 == engine->modes.n_rows ? atomBlockIds : blockIds, prefix, info.get());
     info->printInfo("Atom collectivities written to", prefix);
 }
 

@@ -75,7 +75,7 @@ void cVLK::constructHessian() {
     bool const markCovalent = params->covScaling != 1.0;
     bool const exclude = exclusionList && exclusionList->size() > 0;
     auto list = std::make_unique<NeighbourList<std::array<double, 3>>>(*pairs, markCovalent,
-                                                                      exclude ? exclusionList.get() : nullptr);
+                                                                       exclude ? exclusionList.get() : nullptr);
     pairs.reset();
     if (exclude) info->printInfo("Number of excluded interactions", list->excludedCount);
 

@@ -28,7 +28,8 @@ void writeEndModel(FILE* file, int number) {
 
 // Covalent geometry of a frame against the input atoms (same order). Bonds or angles that name atoms beyond the
 // frame are not evaluated: the counts and energies stay 0.
-sFrameGeometry frameGeometry(cBondedTerms& terms, std::vector<cPDBAtom> const& frame, std::vector<cPDBAtom> const& input) {
+sFrameGeometry frameGeometry(cBondedTerms& terms, std::vector<cPDBAtom> const& frame,
+                             std::vector<cPDBAtom> const& input) {
     sFrameGeometry g;
     size_t const n = std::min(frame.size(), input.size());
     double sum = 0.0;
@@ -191,9 +192,8 @@ void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int fra
     out.close();
 }
 
-void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int frames,
-                                    std::vector<cPDBAtom>& atoms, cBondedTerms* terms,
-                                    std::vector<sFrameGeometry>* records) const {
+void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int frames, std::vector<cPDBAtom>& atoms,
+                                    cBondedTerms* terms, std::vector<sFrameGeometry>* records) const {
     int const nModes = outputModeCount();
     bool const withReference = !params->referenceFile.empty();
     bool const pocket = !withReference && voronota != nullptr;
@@ -286,7 +286,8 @@ void cVLK::writeOtput() const {
             printAtomPositions(mask + "_linear_test.pdb", -2, s);
         } else {
             info->printInfo("Using output mask for linear modes", mask + "_linear_");
-            for (int k = 1; k <= nModes; ++k) printAtomPositions(mask + "_linear_" + std::to_string(k) + ".pdb", k - 1, s);
+            for (int k = 1; k <= nModes; ++k)
+                printAtomPositions(mask + "_linear_" + std::to_string(k) + ".pdb", k - 1, s);
         }
     }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // A named, numbered distance matrix from its upper triangle, row by row.
 void FillMatrix(DistFunc& DF, unsigned n, const std::vector<float>& upper) {
     DF.SetCount(n);

@@ -15,9 +15,6 @@
 
 namespace {
 
-
-
-
 TEST(MSA, EmptyAndSized) {
     MSA empty;
     EXPECT_EQ(empty.GetSeqCount(), 0u);

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 std::vector<unsigned> PostOrder(const Tree& tree, bool mirrored) {
     std::vector<unsigned> order;
     unsigned node = mirrored ? tree.FirstDepthFirstNodeR() : tree.FirstDepthFirstNode();

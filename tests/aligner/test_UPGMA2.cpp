@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // A symmetric table given by its lower triangle, row by row: d(1,0), d(2,0), d(2,1), ...
 class TableCalc : public DistCalc {
 public:

@@ -62,7 +62,6 @@ std::string Row(const MSA& msa, unsigned row) {
     return text;
 }
 
-
 TEST(FastaReader, RecordsLabelsAndSequenceText) {
     const struct {
         const char* what;

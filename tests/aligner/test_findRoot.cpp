@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Leaves a, b, c (0, 1, 2) around x (3) with edges of lengths 1, 2 and 4.
 void BuildStar(Tree& tree) {
     BuildTree(tree, {"a", "b", "c"}, {{0, 1, 1.0f, 2.0f}, {3, 2, 1.5f, 2.5f}});

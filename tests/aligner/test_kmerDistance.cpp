@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // Chain sequences of structures in the shared data: ubiquitin (1ubi), E. coli adenylate kinase (adk_open) and
 // cobrotoxin.
 const char UBIQUITIN[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";

@@ -18,8 +18,6 @@
 
 namespace {
 
-
-
 int Blosum(char a, char b) {
     const std::string order = "ACDEFGHIKLMNPQRSTVWY";
     return BLOSUM62[order.find(a)][order.find(b)];

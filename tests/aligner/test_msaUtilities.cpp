@@ -15,9 +15,6 @@
 
 namespace {
 
-
-
-
 class MsaUtilitiesFresh : public FreshProcessTest {};
 
 TEST_F(MsaUtilitiesFresh, RowAndColumnSubsetsKeepNamesAndIds) {

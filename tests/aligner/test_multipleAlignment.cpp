@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // The one-letter sequence of the first chain of the first model, read from its C-alpha atoms.
 std::string ChainSequence(const std::string& path) {
     static const std::map<std::string, char> codes = {

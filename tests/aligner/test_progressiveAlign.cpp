@@ -23,7 +23,6 @@
 
 namespace {
 
-
 void MakeSeqVect(SeqVect& v, const std::vector<std::string>& letters) {
     v.Clear();
     for (unsigned i = 0; i < letters.size(); ++i) {

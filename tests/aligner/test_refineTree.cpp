@@ -25,7 +25,6 @@
 
 namespace {
 
-
 const std::vector<std::string> FourNames = {"a", "b", "c", "d"};
 
 // ((0,1),(2,3)): nodes 4 = (0,1), 5 = (2,3), root 6.

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 TEST(ScoreArithmetic, TolerantComparisons) {
     const struct {
         float a, b;

@@ -23,8 +23,6 @@
 
 namespace {
 
-
-
 std::vector<float> Weights(const MSA& msa) {
     std::vector<float> w;
     for (unsigned r = 0; r < msa.GetSeqCount(); ++r) w.push_back(msa.GetSeqWeight(r));

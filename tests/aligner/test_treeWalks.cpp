@@ -13,7 +13,6 @@
 
 namespace {
 
-
 std::set<unsigned> AsSet(const std::vector<unsigned>& v) {
     return std::set<unsigned>(v.begin(), v.end());
 }

@@ -42,8 +42,7 @@ inline std::string makeTempDir() {
 
 // Runs velk with the given words (argv[0] is "velk") in the given directory; with
 // withProgramName false the argument vector is empty (no argv[0] at all).
-inline RunResult runVelk(const std::vector<std::string>& words, const std::string& dir,
-                         bool withProgramName = true) {
+inline RunResult runVelk(const std::vector<std::string>& words, const std::string& dir, bool withProgramName = true) {
     const std::string outPath = dir + "/.stdout";
     const std::string errPath = dir + "/.stderr";
     RunResult result;

@@ -62,7 +62,7 @@ std::map<std::string, Coordinates> readStructure(const std::string& path) {
     while (std::getline(in, line))
         if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)
             atoms[line.substr(6, 5)] = {std::atof(line.substr(30, 8).c_str()), std::atof(line.substr(38, 8).c_str()),
-                                         std::atof(line.substr(46, 8).c_str())};
+                                        std::atof(line.substr(46, 8).c_str())};
     return atoms;
 }
 
@@ -143,8 +143,8 @@ TEST(ModeOutputRun, OptionsChooseTheFiles) {
     {
         AdkRun run({"--linear", "-s", "3", "-a", "2", "--trajectory", "--mode", "2", "--mode", "5"});
         ASSERT_EQ(run.result.status, 0);
-        for (std::string const name : {"adk_open_vlk_1.pdb", "adk_open_vlk_2.pdb", "adk_open_linear_1.pdb",
-                                       "adk_open_linear_2.pdb"}) {
+        for (std::string const name :
+             {"adk_open_vlk_1.pdb", "adk_open_vlk_2.pdb", "adk_open_linear_1.pdb", "adk_open_linear_2.pdb"}) {
             Models const m = readModels(run.path(name));
             EXPECT_EQ(m.frames.size(), 3u) << name;
         }

@@ -35,12 +35,21 @@ TEST(NormalModesRun, LogsNetworkAndModes) {
     RunResult r = runVelk({fixture("1ubi.pdb"), "-o", dir + "/ubi"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     // Sections and items in the order of the steps.
-    std::vector<std::string> const order = {
-        "Reading input PDB file", "Constructing Hessian", "Number of disconnected atoms", "Number of interactions",
-        "Interaction cutoff distance", "Memory required for the Hessian matrix", "All-atom Hessian size : ",
-        "Doing NMA", "Memory required for the RTB projection matrix", "Reduced Hessian size : ",
-        "Number of computed modes", "Null-space size", "Lowest mode frequency", "Highest mode frequency",
-        "Frequencies :"};
+    std::vector<std::string> const order = {"Reading input PDB file",
+                                            "Constructing Hessian",
+                                            "Number of disconnected atoms",
+                                            "Number of interactions",
+                                            "Interaction cutoff distance",
+                                            "Memory required for the Hessian matrix",
+                                            "All-atom Hessian size : ",
+                                            "Doing NMA",
+                                            "Memory required for the RTB projection matrix",
+                                            "Reduced Hessian size : ",
+                                            "Number of computed modes",
+                                            "Null-space size",
+                                            "Lowest mode frequency",
+                                            "Highest mode frequency",
+                                            "Frequencies :"};
     size_t pos = 0;
     for (const std::string& text : order) {
         const size_t found = r.out.find(text, pos);
@@ -83,8 +92,7 @@ TEST(NormalModesRun, AtomWithoutNeighboursIsSetAside) {
     std::string pdb = readFile(fixture("1ubi.pdb"));
     const size_t end = pdb.find("\nEND");
     ASSERT_NE(end, std::string::npos);
-    pdb.insert(end + 1,
-               "ATOM    999  CA  GLY Z 999     150.000 150.000 150.000  1.00  0.00           C\nTER\n");
+    pdb.insert(end + 1, "ATOM    999  CA  GLY Z 999     150.000 150.000 150.000  1.00  0.00           C\nTER\n");
     const std::string path = dir + "/lonely.pdb";
     FILE* f = std::fopen(path.c_str(), "w");
     std::fputs(pdb.c_str(), f);

@@ -32,8 +32,7 @@ inline std::vector<int> residueBlocks(std::vector<cPDBAtom> const& atoms) {
     std::vector<int> ids;
     int block = -1;
     for (size_t i = 0; i < atoms.size(); ++i) {
-        if (i == 0 || atoms[i].resSeq != atoms[i - 1].resSeq || atoms[i].chainID[0] != atoms[i - 1].chainID[0])
-            ++block;
+        if (i == 0 || atoms[i].resSeq != atoms[i - 1].resSeq || atoms[i].chainID[0] != atoms[i - 1].chainID[0]) ++block;
         ids.push_back(block);
     }
     return ids;

@@ -12,10 +12,10 @@ TEST(BlockData, AtomListsFromIds) {
     };
     std::vector<Case> const cases = {
         {{0, 0, 1, 1, 1}, {{0, 1}, {2, 3, 4}}},
-        {{0, 2}, {{0}, {}, {1}}},                       // a skipped number gives an empty list
-        {{-1, 0, -1, 1, 0}, {{1, 4}, {3}}},             // negative ids belong to no block
-        {{1, 0, 1}, {{1}, {0, 2}}},                     // lists are sorted by atom position
-        {{0, 0}, {{0, 1}}},                             // a smaller largest id shrinks the lists
+        {{0, 2}, {{0}, {}, {1}}},            // a skipped number gives an empty list
+        {{-1, 0, -1, 1, 0}, {{1, 4}, {3}}},  // negative ids belong to no block
+        {{1, 0, 1}, {{1}, {0, 2}}},          // lists are sorted by atom position
+        {{0, 0}, {{0, 1}}},                  // a smaller largest id shrinks the lists
     };
     for (Case const& c : cases) {
         e.loadCAlphaId2AtomId(c.ids);

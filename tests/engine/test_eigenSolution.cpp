@@ -36,8 +36,8 @@ Solved solve(std::vector<cPDBAtom> atoms, std::vector<int> const& ids, unsigned 
     s.atoms = std::move(atoms);
     auto net = networkOf(s.atoms, cutoff);
     s.system = std::make_shared<System>(*net.list, massesOf(s.atoms), 0.001, nullptr, params);
-    s.engine = std::make_unique<NormalModeEngine>(s.system, positionsOf(s.atoms), massesOf(s.atoms), ids, modes,
-                                                  273.0, info);
+    s.engine =
+        std::make_unique<NormalModeEngine>(s.system, positionsOf(s.atoms), massesOf(s.atoms), ids, modes, 273.0, info);
     return s;
 }
 

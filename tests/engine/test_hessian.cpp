@@ -152,7 +152,8 @@ TEST(HessianDeathTest, InconsistentNetworksEndTheRun) {
     };
     std::vector<Case> cases = {
         // An atom whose only neighbour sits at its own position has no spring: no diagonal block.
-        {"lone coincident pair", {atomAt(0, 0, 0), atomAt(0, 0, 0), atomAt(20, 0, 0), atomAt(21, 0, 0)},
+        {"lone coincident pair",
+         {atomAt(0, 0, 0), atomAt(0, 0, 0), atomAt(20, 0, 0), atomAt(21, 0, 0)},
          "Error : Hessian contains only.* : 36 values"},
         // Atoms without any record at all.
         {"no records", {atomAt(0, 0, 0), atomAt(10, 0, 0)}, "Error : Hessian contains only.* : 0 values"},

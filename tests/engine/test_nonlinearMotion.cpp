@@ -24,8 +24,8 @@ Solved const& ubiquitin() {
         auto net = networkOf(r.atoms);
         std::vector<int> const ids = residueBlocks(r.atoms);
         r.system = std::make_shared<System>(*net.list, massesOf(r.atoms), 0.001, nullptr, nullptr);
-        r.engine = std::make_unique<NormalModeEngine>(r.system, positionsOf(r.atoms), massesOf(r.atoms), ids, 10,
-                                                      300.0, nullptr);
+        r.engine = std::make_unique<NormalModeEngine>(r.system, positionsOf(r.atoms), massesOf(r.atoms), ids, 10, 300.0,
+                                                      nullptr);
         r.engine->loadCAlphaId2AtomId(ids);
         return r;
     }();
@@ -73,12 +73,9 @@ TEST(NonlinearMotion, HandWorkedScrew) {
     };
     double const pi = M_PI;
     Case const cases[] = {
-        {pi / 2, cVector3(1, 0, 0), cVector3(1, 1, 0)},
-        {pi, cVector3(1, 0, 0), cVector3(0, 2, 0)},
-        {-pi / 2, cVector3(1, 0, 0), cVector3(-1, 1, 0)},
-        {pi, cVector3(1, 0, 1), cVector3(0, 2, pi)},
-        {2 * pi + pi / 2, cVector3(1, 0, 0), cVector3(1, 1, 0)},
-        {4 * pi + pi, cVector3(1, 0, 0), cVector3(0, 2, 0)},
+        {pi / 2, cVector3(1, 0, 0), cVector3(1, 1, 0)},          {pi, cVector3(1, 0, 0), cVector3(0, 2, 0)},
+        {-pi / 2, cVector3(1, 0, 0), cVector3(-1, 1, 0)},        {pi, cVector3(1, 0, 1), cVector3(0, 2, pi)},
+        {2 * pi + pi / 2, cVector3(1, 0, 0), cVector3(1, 1, 0)}, {4 * pi + pi, cVector3(1, 0, 0), cVector3(0, 2, 0)},
     };
     for (Case const& c : cases) {
         auto e = oneBlock(cVector3(0, 0, 1), c.v);

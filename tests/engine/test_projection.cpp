@@ -59,9 +59,9 @@ TEST(Projection, OrdinaryBlocksHaveOrthonormalColumns) {
 
 TEST(Projection, DegenerateRotationsGiveZeroColumns) {
     // Block 0: one atom. Block 1: two atoms (a rod). Block 2: three collinear atoms. Block 3: a triangle.
-    std::vector<cPDBAtom> atoms = {atomAt(0, 0, 0),  atomAt(5, 0, 0),    atomAt(6.5, 0, 0), atomAt(0, 5, 0),
-                                   atomAt(0, 6, 1),  atomAt(0, 7, 2, 14), atomAt(9, 9, 9),   atomAt(10, 9, 9),
-                                   atomAt(9, 10, 9, 16)};
+    std::vector<cPDBAtom> atoms = {atomAt(0, 0, 0), atomAt(5, 0, 0),  atomAt(6.5, 0, 0),
+                                   atomAt(0, 5, 0), atomAt(0, 6, 1),  atomAt(0, 7, 2, 14),
+                                   atomAt(9, 9, 9), atomAt(10, 9, 9), atomAt(9, 10, 9, 16)};
     std::vector<int> ids = {0, 1, 1, 2, 2, 2, 3, 3, 3};
     auto engine = projected(atoms, ids);
     arma::mat const gram(engine->projection.t() * engine->projection);

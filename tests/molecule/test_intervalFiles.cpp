@@ -20,8 +20,8 @@ using tInterval = cExclusionList::cSequenceInterval;
 
 std::string writeTemp(std::string const& text) {
     static int counter = 0;
-    std::string const name = testing::TempDir() + "velk_intervals_" + std::to_string(::getpid()) + "_" +
-                             std::to_string(counter++) + ".txt";
+    std::string const name =
+        testing::TempDir() + "velk_intervals_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".txt";
     std::ofstream(name, std::ios::binary) << text;
     return name;
 }
@@ -144,8 +144,9 @@ TEST(intervalTokens, ScanningAVeryLongTextNeitherRecursesNorSlowsDown) {
     std::string text;
     for (int i = 0; i < 200000; ++i) text += "AB1";
     EXPECT_FALSE(intervalTokens::searchLetterGroups(text, true).found);
-    EXPECT_TRUE(intervalTokens::searchLetterGroups(std::string(1000000, '1') + "A" + std::string(1000000, ':'), false)
-                    .found == true);
+    EXPECT_TRUE(
+        intervalTokens::searchLetterGroups(std::string(1000000, '1') + "A" + std::string(1000000, ':'), false).found ==
+        true);
 }
 
 TEST(cBlockList, NewLayoutReadsOneBlockPerLine) {
@@ -210,8 +211,9 @@ TEST(cBlockList, FixedResiduesUseTheOldLayoutAndTheirOwnLogItems) {
     std::remove(name.c_str());
     ASSERT_EQ(list.blocks.size(), 2u);
     std::string const text = log.text();
-    for (char const* item : {"Reading Fixed Residues file", "Fixed Residues filename",
-                             "Number of fixed residues blocks read", "Fixed Residues Block 1", "Fixed Residues Block 2"})
+    for (char const* item :
+         {"Reading Fixed Residues file", "Fixed Residues filename", "Number of fixed residues blocks read",
+          "Fixed Residues Block 1", "Fixed Residues Block 2"})
         EXPECT_NE(text.find(item), std::string::npos) << item;
     EXPECT_NE(text.find(": A1:9\n"), std::string::npos);  // merged
 }
@@ -221,9 +223,11 @@ TEST(cBlockList, DamagedFilesAreReportedLineByLineAndNeverStopTheRun) {
     std::string const longLine(70000, '7');
     cBlockList list = readBlocks(log,
                                  "A1:5 A99999999999:5\n"
-                                 "A" + longLine + "\n"
-                                 "B3 A5:A2 C:\n"
-                                 "A20000:B5\n",
+                                 "A" +
+                                     longLine +
+                                     "\n"
+                                     "B3 A5:A2 C:\n"
+                                     "A20000:B5\n",
                                  true);
     // Three blocks: the overlong line makes none; its neighbours keep their good tokens.
     ASSERT_EQ(list.blocks.size(), 3u);
@@ -277,10 +281,10 @@ TEST(cExclusionList, FileLinesBecomeNormalisedPairs) {
     ASSERT_EQ(list.pairs.size(), 1u);
     std::vector<std::tuple<char, int, int, char, int, int>> stored;
     for (auto const& p : list.pairs.at('A')) stored.emplace_back(p.chain1, p.from1, p.to1, p.chain2, p.from2, p.to2);
-    EXPECT_EQ(stored, (std::vector<std::tuple<char, int, int, char, int, int>>{{'A', 1, 2, 'B', 30, 40},
-                                                                               {'A', 1, 9, 'A', 20, 30},
-                                                                               {'A', 12, 45, 'B', 7, 7},
-                                                                               {'A', 12, 45, 'B', 7, 9}}));
+    EXPECT_EQ(
+        stored,
+        (std::vector<std::tuple<char, int, int, char, int, int>>{
+            {'A', 1, 2, 'B', 30, 40}, {'A', 1, 9, 'A', 20, 30}, {'A', 12, 45, 'B', 7, 7}, {'A', 12, 45, 'B', 7, 9}}));
     std::string const text = log.text();
     EXPECT_NE(text.find("Excluded connections filename"), std::string::npos);
     EXPECT_NE(text.find("Size of Excluded Connections list"), std::string::npos);

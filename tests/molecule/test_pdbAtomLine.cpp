@@ -109,8 +109,7 @@ TEST(PdbAtomLine, WideCoordinatesWidenTheLineAndNothingIsCut) {
         {makeAtom(12, "CA", -1000.0, 0.0, 0.0),
          "ATOM     12  CA  ALA A   7    -1000.000   0.000   0.000  1.00 12.50\n"},
         // A serial past 99999 stays in its five columns as hybrid-36.
-        {makeAtom(100000, "CA", 0.0, 0.0, 0.0),
-         "ATOM  A0000  CA  ALA A   7       0.000   0.000   0.000  1.00 12.50\n"},
+        {makeAtom(100000, "CA", 0.0, 0.0, 0.0), "ATOM  A0000  CA  ALA A   7       0.000   0.000   0.000  1.00 12.50\n"},
         {makeAtom(-5, "CA", 0.0, 0.0, 1e12),
          "ATOM     -5  CA  ALA A   7       0.000   0.0001000000000000.000  1.00 12.50\n"},
     };
@@ -194,9 +193,9 @@ TEST(PdbAtomLine, WrittenLinesReadBackToTheSameAtoms) {
 // The coordinate columns are exactly what "%8.3f" writes, for values near rounding ties, signs of zero,
 // wide and non-finite values and a spread of random coordinates.
 TEST(PdbAtomLine, CoordinatesMatchTheStandardFormat) {
-    std::vector<double> values = {0.0,      -0.0,     0.0005,    -0.0005,  1.0625,    -1.0625,    0.0004999,
-                                  -0.0004,  999.9995, -999.9995, 1234.5675, 99999.999, -99999.9995, 1e6 + 0.0625,
-                                  1e9,      -3e11,    1e300,     0.1,      2.675,     -2.675,     1.0005};
+    std::vector<double> values = {0.0,     -0.0,     0.0005,    -0.0005,   1.0625,    -1.0625,     0.0004999,
+                                  -0.0004, 999.9995, -999.9995, 1234.5675, 99999.999, -99999.9995, 1e6 + 0.0625,
+                                  1e9,     -3e11,    1e300,     0.1,       2.675,     -2.675,      1.0005};
     values.push_back(std::numeric_limits<double>::quiet_NaN());
     values.push_back(std::numeric_limits<double>::infinity());
     values.push_back(-std::numeric_limits<double>::infinity());

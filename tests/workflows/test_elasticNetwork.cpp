@@ -55,9 +55,8 @@ TEST(ElasticNetwork, BlockNumbering) {
     // Without a block file: chain and insertion code are part of the key, and a key that comes back after
     // another residue opens a new block.
     Driver plain;
-    std::vector<cPDBAtom> keys = {residueAtom('A', 5, ' ', 0), residueAtom('B', 5, ' ', 1),
-                                  residueAtom('B', 5, 'A', 2), residueAtom('B', 5, 'A', 3),
-                                  residueAtom('A', 5, ' ', 4)};
+    std::vector<cPDBAtom> keys = {residueAtom('A', 5, ' ', 0), residueAtom('B', 5, ' ', 1), residueAtom('B', 5, 'A', 2),
+                                  residueAtom('B', 5, 'A', 3), residueAtom('A', 5, ' ', 4)};
     plain.vlk->computeIndices(keys, total);
     EXPECT_EQ(plain.vlk->blockIds, (std::vector<int>{0, 1, 2, 2, 3}));
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].index, static_cast<int>(i));
@@ -81,7 +80,7 @@ TEST(ElasticNetwork, AtomSetAsideKeepsAllAtomNumbering) {
     lone.mass = 32.0f;
     atoms.insert(atoms.begin() + 10, lone);
     far.vlk->constructHessian();
-    EXPECT_NE(far.vlk->info->logText.find("Number of disconnected atoms.......") , std::string::npos);
+    EXPECT_NE(far.vlk->info->logText.find("Number of disconnected atoms......."), std::string::npos);
     EXPECT_EQ(far.vlk->disconnectedAtoms, (std::set<int>{10}));
     size_t const n = atoms.size();
     EXPECT_EQ(far.vlk->positions.size(), n - 1);

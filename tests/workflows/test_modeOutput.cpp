@@ -77,13 +77,26 @@ TEST(AmplitudeProfile, ValuesOfEachShape) {
         std::vector<double> expected;  // frames 0..9 of ten
     };
     std::vector<Case> const cases = {
-        {"periodic", false, false, 1.0,
+        {"periodic",
+         false,
+         false,
+         1.0,
          {0, -0.587785, -0.951057, -0.951057, -0.587785, 0, 0.587785, 0.951057, 0.951057, 0.587785}},
         {"ramp", false, true, 3.0, {-1, -7.0 / 9, -5.0 / 9, -3.0 / 9, -1.0 / 9, 1.0 / 9, 3.0 / 9, 5.0 / 9, 7.0 / 9, 1}},
-        {"periodic toward a reference", true, false, 1.0,
+        {"periodic toward a reference",
+         true,
+         false,
+         1.0,
          {0, 0.116978, 0.413176, 0.75, 0.969846, 0.969846, 0.75, 0.413176, 0.116978, 0}},
-        {"ramp toward a reference", true, true, 1.0, {0, 1.0 / 9, 2.0 / 9, 3.0 / 9, 4.0 / 9, 5.0 / 9, 6.0 / 9, 7.0 / 9, 8.0 / 9, 1}},
-        {"ramp toward a reference, doubled", true, true, 2.0,
+        {"ramp toward a reference",
+         true,
+         true,
+         1.0,
+         {0, 1.0 / 9, 2.0 / 9, 3.0 / 9, 4.0 / 9, 5.0 / 9, 6.0 / 9, 7.0 / 9, 8.0 / 9, 1}},
+        {"ramp toward a reference, doubled",
+         true,
+         true,
+         2.0,
          {-0.5, -0.5 + 2.0 / 9, -0.5 + 4.0 / 9, -0.5 + 6.0 / 9, -0.5 + 8.0 / 9, -0.5 + 10.0 / 9, -0.5 + 12.0 / 9,
           -0.5 + 14.0 / 9, -0.5 + 16.0 / 9, 1.5}},
     };
@@ -179,7 +192,8 @@ TEST(ModeOutput, DefaultRunWritesOneNonlinearFilePerMode) {
     for (size_t i = 0; i < n; ++i) {
         moved = std::max(moved, (cVector3(t.frames[2][i].x, t.frames[2][i].y, t.frames[2][i].z) - input[i]).norm());
         for (size_t j = i + 1; j < n && blocks[j] == blocks[i]; ++j)
-            worst = std::max(worst, std::fabs(fileDistance(t.frames[2][i], t.frames[2][j]) - (input[i] - input[j]).norm()));
+            worst =
+                std::max(worst, std::fabs(fileDistance(t.frames[2][i], t.frames[2][j]) - (input[i] - input[j]).norm()));
     }
     EXPECT_GT(moved, 2.0);
     EXPECT_LT(worst, 2e-3);
@@ -209,7 +223,8 @@ TEST(ModeOutput, LinearTrajectoriesFollowTheModeOnStraightLines) {
         for (int i = 0; i < 10; ++i) {
             double const p = std::sin(2.0 * kPi * i / 10.0 - kPi);
             std::vector<cVector3> expected;
-            for (size_t j = 0; j < input.size(); ++j) expected.push_back(input[j] + modeRows(e, j, k - 1) * (p * scale));
+            for (size_t j = 0; j < input.size(); ++j)
+                expected.push_back(input[j] + modeRows(e, j, k - 1) * (p * scale));
             EXPECT_LT(largestDifference(t.frames[static_cast<size_t>(i)], expected), kPrinted) << k << " " << i;
         }
     }
@@ -255,8 +270,9 @@ TEST(ModeOutput, FrameCountAndTestCombinations) {
     ASSERT_EQ(nonlinear.frames.size(), 10u);
     EXPECT_EQ(nonlinear.header.size(), 4u);
     std::vector<cPDBAtom> moved = test->vlk->molecule.atoms;
-    e.applyNonLinearTransformation(std::vector<double>{test->vlk->getAmplitude(5, 10), 0.0, test->vlk->getAmplitude(3, 10)},
-                                   moved, test->vlk->molecule.atoms);
+    e.applyNonLinearTransformation(
+        std::vector<double>{test->vlk->getAmplitude(5, 10), 0.0, test->vlk->getAmplitude(3, 10)}, moved,
+        test->vlk->molecule.atoms);
     std::vector<cVector3> combined;
     for (cPDBAtom const& a : moved) combined.push_back(a.position);
     for (auto const& frame : nonlinear.frames) EXPECT_LT(largestDifference(frame, combined), kPrinted);
@@ -395,7 +411,8 @@ TEST(ModeFiles, RigidBlockModesAndMapping) {
         int const b = blocks++;
         EXPECT_EQ(std::atoi(line.substr(0, 10).c_str()), b);
         std::vector<int> listed;
-        for (size_t pos = 20; pos + 10 <= line.size(); pos += 10) listed.push_back(std::atoi(line.substr(pos, 10).c_str()));
+        for (size_t pos = 20; pos + 10 <= line.size(); pos += 10)
+            listed.push_back(std::atoi(line.substr(pos, 10).c_str()));
         EXPECT_EQ(std::atoi(line.substr(10, 10).c_str()), static_cast<int>(listed.size()));
         std::vector<int> expected;
         for (size_t j = 0; j < ids.size(); ++j)
