@@ -24,7 +24,6 @@ void cVLK::alignMultipleModels() {}
 void cVLK::structurallyAlignMultipleModels(double& rmsd) {
     rmsd = 0.0;
 }
-void cVLK::readVoronota() {}
 int cVLK::readXRDTrajectory() {
     return 0;
 }

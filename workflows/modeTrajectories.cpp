@@ -208,6 +208,14 @@ void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int 
     if (index < 0 && withReference) {
         printReferenceStatistics(fitted);
         fitted.resize(static_cast<size_t>(nModes), 0.0);
+    } else if (index < 0 && pocket) {
+        // The input structure is the same in every frame, and so are the amplitudes that open its pocket.
+        if (!computeBestAmplitudesForPocket(pocketMethod::volumeGradient, voronota->tetrahedra, fitted, engine.get(),
+                                            molecule))
+            info->printInfo("Pocket volume gradient",
+                            voronota->tetrahedra.empty()
+                                ? "zero (no tetrahedra): every frame is the input structure"
+                                : "zero (no mode changes the tetrahedra): every frame is the input structure");
     }
     double scale = 20.0 * std::sqrt(static_cast<double>(input.size())) * params->amplitude;
     cOutputFile out(fileName, info.get());
@@ -240,7 +248,6 @@ void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int 
                     amplitudes[static_cast<size_t>(m)] = fitted[static_cast<size_t>(m)] * w;
             } else if (pocket) {
                 atoms = input;
-                computeBestAmplitudesForPocket(6, voronota->tetrahedra, fitted, engine.get(), molecule);
                 double const w = params->equidistant ? (fraction(i, s - 1) - 0.5) * a + 0.5
                                                      : a * (0.5 - 0.5 * std::cos(2.0 * kPi * fraction(i, s - 1)));
                 for (int m = 0; m < nModes; ++m)
