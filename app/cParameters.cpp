@@ -34,6 +34,13 @@ public:
     bool check(const int& value) const override { return value >= 1; }
 };
 
+// A count that may be zero (a negative number of domains means nothing).
+class NonNegative : public cmdline::Constraint<int> {
+public:
+    std::string description() const override { return "a number, 0 or more"; }
+    bool check(const int& value) const override { return value >= 0; }
+};
+
 }  // namespace
 
 bool isPDBWord(const std::string& word) {
@@ -264,8 +271,10 @@ void cParameters::parseInputArguments(int argc, char** argv) {
 
         const PositiveFinite positiveFinite;
         const ModeNumber modeNumber;
+        const NonNegative nonNegative;
         cutoffArg.setConstraint(&positiveFinite);
         modeArg.setConstraint(&modeNumber);
+        nDomainsArg.setConstraint(&nonNegative);
 
         Arg* table[] = {&mypdbflagArg,
                         &inputArg,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "NormalModeEngine.h"
+#include "Screw.h"
 #include "System.h"
 #include "cMatrix33.h"
 #include "cPDBAtom.h"
@@ -15,47 +16,12 @@ namespace {
 
 // One threshold for every vanishing quantity: amplitudes, rotation vectors, displacement norms.
 constexpr double kVanishing = 1e-11;
-constexpr double kTwoPi = 6.283185307179586;
 
 cVector3& pointOf(cPDBAtom& atom) {
     return atom.position;
 }
 cVector3& pointOf(cVector3& point) {
     return point;
-}
-
-// x -> rotation (x - axisPoint) + axisPoint + slide; a pure translation when the block does not turn.
-struct Screw {
-    cMatrix33 rotation = cMatrix33::identity();
-    cVector3 axisPoint;
-    cVector3 slide;
-    bool turns = false;
-
-    cVector3 apply(cVector3 const& x) const {
-        return turns ? rotation * (x - axisPoint) + axisPoint + slide : x + slide;
-    }
-};
-
-Screw translation(cVector3 const& e) {
-    Screw screw;
-    screw.slide = e;
-    return screw;
-}
-
-// Screw with rotation vector W, displacement e of the block centre C and rotation angle phi (signed). The axis
-// point follows from the unreduced angle; the rotation turns by the angle reduced modulo a full turn. With
-// exactCentre the axis is placed so that C lands exactly on C + e whatever the angle.
-Screw screwMotion(cVector3 const& W, cVector3 const& e, double phi, cVector3 const& C, bool exactCentre) {
-    Screw screw;
-    cVector3 const n = W / W.norm();
-    cVector3 const ePar = n * (e | n);
-    cVector3 const ePerp = e - ePar;
-    screw.axisPoint =
-        exactCentre ? C + ePerp / 2.0 + (n ^ ePerp) / (2.0 * std::tan(phi / 2.0)) : C + (n ^ (ePerp / phi));
-    screw.rotation.fromAxisAngle(n, std::fmod(phi, kTwoPi));
-    screw.slide = ePar;
-    screw.turns = true;
-    return screw;
 }
 
 cVector3 toVector(std::array<double, 3> const& p) {
@@ -117,9 +83,9 @@ static void oneMode(NormalModeEngine const& engine, int mode, double amplitude, 
         if (m >= engine.blockAngularVelocities[b].size() || m >= engine.blockLinearVelocities[b].size()) continue;
         cVector3 const& w = engine.blockAngularVelocities[b][m];
         cVector3 const e = engine.blockLinearVelocities[b][m] * amplitude;
-        Screw const screw = w.norm() < kVanishing ? translation(e)
-                                                  : screwMotion(w, e, amplitude * w.norm(),
-                                                                toVector(engine.blockCentres[b]), exactCentre);
+        Screw const screw = w.norm() < kVanishing ? Screw::translation(e)
+                                                  : Screw::motion(w, e, amplitude * w.norm(),
+                                                                  toVector(engine.blockCentres[b]), exactCentre);
         moveBlock(screw, engine.blockAtoms[b], out, in);
     }
 }
@@ -145,8 +111,8 @@ static void severalModes(NormalModeEngine const& engine, std::vector<double> con
             V += engine.blockLinearVelocities[b][k] * amplitudes[k];
         }
         Screw const screw = W.norm() / A < kVanishing
-                                ? translation(V)
-                                : screwMotion(W, V, W.norm(), toVector(engine.blockCentres[b]), exactCentre);
+                                ? Screw::translation(V)
+                                : Screw::motion(W, V, W.norm(), toVector(engine.blockCentres[b]), exactCentre);
         moveBlock(screw, engine.blockAtoms[b], out, in);
     }
 }
@@ -224,13 +190,13 @@ void NormalModeEngine::applySpiralTransformation(std::vector<double> const& ampl
             if (h / A < kVanishing) {
                 // The stored slide, not turned by the block's accumulated rotation.
                 C[b] += V;
-                writeBlock(b, translation(V));
+                writeBlock(b, Screw::translation(V));
                 continue;
             }
             // The mode's axis and slide expressed in the block's moved frame.
             cVector3 const n = Q[b] * (W / h);
             cVector3 const v = Q[b] * V;
-            Screw const screw = screwMotion(n, v, h, C[b], false);
+            Screw const screw = Screw::motion(n, v, h, C[b], false);
             Q[b] = screw.rotation * Q[b];
             C[b] = screw.apply(C[b]);
             state.angular[b][k] = screw.rotation * state.angular[b][k];
@@ -290,8 +256,8 @@ void NormalModeEngine::applyNonLinearTransformation(arma::vec const& amplitudes,
         double const theta = std::atan2(sine, cosine);
         double const scale = D / kStep;
         Screw const screw = std::fabs(theta) < kVanishing || sine == 0.0
-                                ? translation(t * scale)
-                                : screwMotion(axis, t * scale, theta * scale, fromCentre, false);
+                                ? Screw::translation(t * scale)
+                                : Screw::motion(axis, t * scale, theta * scale, fromCentre, false);
         moveBlock(screw, atoms, out, in);
     }
 }

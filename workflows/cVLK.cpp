@@ -33,10 +33,6 @@ int cVLK::readPDBTrajectory() {
 void cVLK::alignTrajectory() {}
 void cVLK::projectTrajectory() {}
 void cVLK::solveTRSB() {}
-void cVLK::createTree() {}
-void cVLK::writeDomains() const {}
-void cVLK::createTree(int /*mode*/) {}
-void cVLK::writeDomains(int /*mode*/) const {}
 void cVLK::doTrajClustering() {}
 void cVLK::writeOtputDecoys() {}
 void cVLK::computeNonlinearTransitions() {}

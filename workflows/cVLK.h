@@ -13,6 +13,7 @@
 #include "cInfo.h"
 #include "cMolecule.h"
 #include "cParameters.h"
+#include "cRBTree.h"
 #include "cRigidBlock.h"
 #include "cTrajectory.h"
 #include "cVoronota.h"
@@ -72,11 +73,17 @@ public:
     int computeIndices(std::vector<cPDBAtom>& atoms, double& totalMass);
     void doNMA();
 
-    // Motion tree and domains.
+    // Motion tree and domains: the tree of all modes at once or of one mode (0-based) into motionTree; the cut
+    // of that tree into --nDomains domains, logged and written as domain trajectories.
     void createTree();
     void writeDomains() const;
     void createTree(int mode);
     void writeDomains(int mode) const;
+    // One domain trajectory file: every domain moves as one rigid body along the mode (the motion of the mode
+    // in the several-modes tree when allModes is not 0) under its own chain letter; the atoms in no domain (set
+    // aside by the network, or of blocks the tree did not reach) follow, unmoved.
+    void printDomainVLKPositions(std::string const& fileName, int mode, int nFrames, tDomainSet& domains,
+                                 std::vector<std::vector<cPDBAtom>>& domainAtoms, int allModes) const;
 
     // Outputs.
     void doTrajClustering();
@@ -143,6 +150,7 @@ public:
     std::unique_ptr<cExclusionList> exclusionList;
     std::unique_ptr<cBlockList> fixedResidues;
     std::unique_ptr<cVoronota> voronota;  // the pocket tessellation; null unless one was read
+    std::unique_ptr<cRBTree> motionTree;  // the motion tree of the last createTree
 
 private:
     cParameters* params;  // borrowed option record
@@ -151,6 +159,9 @@ private:
     int outputModeCount() const;
     // The engine's block atom lists from the driver's block numbers, in the numbering of the modes.
     void rebuildBlockLists() const;
+    // Builds motionTree over all modes (mode -1) or one mode; cuts it into domains and writes their files.
+    void buildMotionTree(int mode);
+    void cutDomains(int mode) const;
     // The trajectory writers; with terms, the geometry of every frame is appended to records.
     void writeLinearTrajectory(std::string const& fileName, int index, int frames, cBondedTerms* terms,
                                std::vector<sFrameGeometry>* records) const;
