@@ -81,7 +81,7 @@ public:
     void writeDomains(int mode) const;
     // One domain trajectory file: every domain moves as one rigid body along the mode (the motion of the mode
     // in the several-modes tree when allModes is not 0) under its own chain letter; the atoms in no domain (set
-    // aside by the network, or of blocks the tree did not reach) follow, unmoved.
+    // aside by the network, or of blocks the tree did not reach) follow, unmoved, under a blank chain.
     void printDomainVLKPositions(std::string const& fileName, int mode, int nFrames, tDomainSet& domains,
                                  std::vector<std::vector<cPDBAtom>>& domainAtoms, int allModes) const;
 

@@ -68,7 +68,7 @@ std::vector<cRBNode const*> domainLeaves(cRBNode const* node) {
 }
 
 // Atoms of the molecule in no domain (set aside by the network, or of blocks the tree did not reach), in
-// molecule order; block lists number the molecule's atoms.
+// molecule order, with a blank chain identifier, which no domain has; block lists number the molecule's atoms.
 std::vector<cPDBAtom> atomsOutside(tDomainSet const& domains, std::vector<std::vector<int>> const& blockAtoms,
                                    std::vector<cPDBAtom> const& atoms) {
     std::vector<bool> placed(atoms.size(), false);
@@ -81,7 +81,10 @@ std::vector<cPDBAtom> atomsOutside(tDomainSet const& domains, std::vector<std::v
         }
     std::vector<cPDBAtom> outside;
     for (size_t j = 0; j < atoms.size(); ++j)
-        if (!placed[j]) outside.push_back(atoms[j]);
+        if (!placed[j]) {
+            outside.push_back(atoms[j]);
+            outside.back().chainID[0] = ' ';
+        }
     return outside;
 }
 
@@ -245,7 +248,7 @@ void cVLK::printDomainVLKPositions(std::string const& fileName, int mode, int nF
         std::fprintf(file, "REMARK Frequency[%d]=%g\n", mode + 1, value);
     }
 
-    // Each domain under its chain letter; the atoms in no domain stay in place.
+    // Each domain under its chain letter; the atoms in no domain stay in place under a blank one.
     std::vector<cRBNode const*> bodies(domains.begin(), domains.end());
     std::vector<std::vector<cPDBAtom>> labelled(bodies.size());
     std::vector<cPDBFrameWriter> writers;

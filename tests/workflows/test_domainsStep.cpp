@@ -313,6 +313,16 @@ TEST(DomainsStep, AdenylateKinaseSplitsIntoCoreLidAndNucleotideBinding) {
         if (chainOf(a) >= 'A' && chainOf(a) <= 'C') domains[chainOf(a)].insert(residueOf(a));
     ASSERT_EQ(domains.size(), 3u);
     for (auto const& domain : domains) EXPECT_LT(largestDistanceChange(t, domain.first, 5), kPrintedDistance);
+    // One block (GLU 22: no other block centre within 6 A) is outside the tree; its atoms stay in place under a
+    // blank chain in every frame.
+    EXPECT_EQ(logValues(d->log(), "Blocks outside the tree, left in place"), std::vector<std::string>{"1"});
+    std::set<int> still;
+    for (size_t j = 0; j < t.frames[0].size(); ++j) {
+        if (chainOf(t.frames[0][j]) != ' ') continue;
+        still.insert(residueOf(t.frames[0][j]));
+        for (auto const& frame : t.frames) EXPECT_EQ(fileDistance(frame[j], t.frames[0][j]), 0.0);
+    }
+    EXPECT_EQ(still, std::set<int>{22});
 
     // The classic parts: CORE 1-29, 60-121, 160-214; NMP-binding 30-59; LID 122-159. Each lies mostly in a
     // domain of its own; the two small parts almost entirely.
