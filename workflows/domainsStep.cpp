@@ -189,7 +189,7 @@ void cVLK::cutDomains(int mode) const {
     }
 
     rebuildBlockLists();
-    std::vector<std::vector<int>> const blockAtoms = engine->blockAtoms;
+    std::vector<std::vector<int>> const& blockAtoms = engine->blockAtoms;
     std::vector<std::vector<cPDBAtom>> domainAtoms(static_cast<size_t>(std::max(wanted, 1)));
     size_t k = 0;
     for (cRBNode const* domain : domains) {
