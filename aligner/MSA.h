@@ -142,6 +142,17 @@ public:
 
     // One page in HTML, residues coloured by their column's BLOSUM62 conservation.
     void ToHTMLFile(TextFile& file) const;
+    // The GCG MSF layout: weights by the current weighting method, gaps as '.', rows' GCG checksums. The alignment
+    // itself is left as it is.
+    void ToMSFFile(TextFile& file, const char* comment = nullptr) const;
+    // The row's GCG checksum: the sum of ((column mod 57) + 1) x character code, mod 10000.
+    unsigned GetGCGCheckSum(unsigned row) const;
+    // The Phylip layouts: names in 10 characters, letters upper-cased, in groups of 10.
+    void ToPhySequentialFile(TextFile& file) const;
+    void ToPhyInterleavedFile(TextFile& file) const;
+    // The layout chosen by the output switches (MSF, ClustalW, HTML, Phylip sequential, Phylip interleaved, else
+    // FASTA), and the score file when one is named.
+    void ToFile(TextFile& file) const;
     // The aligned-block layout: header, blocks of 60 columns with padded names and a conservation line.
     void ToAlnFile(TextFile& file) const;
 

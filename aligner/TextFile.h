@@ -55,6 +55,9 @@ public:
     void PutString(const char* text);
     void PutFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // The character is delivered again by the next read.
+    void PushBack(int c) { m_cPushedBack = c; }
+
     FILE* GetStdioFile() const { return m_ptrFile; }
     // Hands a pushed-back character back to the stream, so that a reader of the stream itself sees it
     // next; to be called before reading through GetStdioFile.
@@ -64,7 +67,6 @@ public:
     unsigned GetColNr() const { return m_uColNr; }
 
 private:
-    void PushBack(int c) { m_cPushedBack = c; }
     [[noreturn]] void QuitWriteError();
     bool IsStdStream() const { return m_ptrFile == stdin || m_ptrFile == stdout || m_ptrFile == stderr; }
 

@@ -3,12 +3,28 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "alignerEnums.h"
 #include "alignerTypes.h"
 
 class Clust;
+class TextFile;
+
+// Token kinds of the Newick reader.
+enum NEWICK_TOKEN_TYPE {
+    NTT_Unknown,
+    NTT_Lparen,
+    NTT_Rparen,
+    NTT_Colon,
+    NTT_Comma,
+    NTT_Semicolon,
+    NTT_String,
+    NTT_SingleQuotedString,
+    NTT_DoubleQuotedString,
+    NTT_Comment
+};
 
 // Rooted trees keep the parent in neighbour slot 1, the left child in slot 2 and the right child in slot 3.
 // A leaf has exactly one neighbour, always in slot 1; the single node of a one-node tree is a leaf too.
@@ -97,6 +113,27 @@ public:
     unsigned NextDepthFirstNode(unsigned nodeIndex) const;
     unsigned FirstDepthFirstNodeR() const;
     unsigned NextDepthFirstNodeR(unsigned nodeIndex) const;
+
+    // Newick files. The reader takes a rooted tree (two groups at every level) or an unrooted one (three groups at
+    // the top level), leaf names plain or quoted ('...' or "...", a doubled quote standing for one), edge lengths
+    // after ':' and comments in square brackets; anything else ends the process with a message naming the token.
+    void FromFile(TextFile& file);
+    // Reads one group into the node; true when an edge length followed it (returned in *ptrdEdgeLength).
+    bool GetGroupFromFile(TextFile& file, unsigned nodeIndex, double* ptrdEdgeLength);
+    // The next token: its kind and its text (quotes removed).
+    static NEWICK_TOKEN_TYPE GetToken(TextFile& file, std::string& token);
+    static const char* NTTStr(NEWICK_TOKEN_TYPE type);
+    // Writes the tree one token per line; names that the reader would split are quoted.
+    void ToFile(TextFile& file) const;
+    void ToFileNodeRooted(TextFile& file, unsigned nodeIndex) const;
+    void ToFileNodeUnrooted(TextFile& file, unsigned nodeIndex, unsigned fromNodeIndex) const;
+    // The first internal node in node order; NULL_NEIGHBOR when there is none.
+    unsigned GetAnyNonLeafNode() const;
+
+    // This tree becomes the source tree cut at the listed nodes (a set of subtrees that together hold every leaf
+    // once): they become leaves 0 to count - 1, named "Subfam_1", ..., above them the source's nodes with their
+    // edge lengths.
+    void PruneTree(const Tree& source, const unsigned Subfams[], unsigned uSubfamCount);
 
     // Structure checks; a broken rule ends the process (most after logging the node table).
     void Validate() const;

@@ -2,8 +2,10 @@
 // checks that the symbols taken match the length of the source, so a wrong edit string never reads past it.
 #include "estring.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "MSA.h"
 #include "PWPath.h"
@@ -167,11 +169,55 @@ unsigned LengthEstring(const Estring& es) {
     return EntryCount(es);
 }
 
-void LogEstring(const Estring& es) {
-    Log("<");
+std::string EstringToStr(const Estring& es) {
+    std::string text = "<";
     for (unsigned i = 0; i < EntryCount(es); ++i) {
-        if (i > 0) Log(" ");
-        Log("%d", es[i]);
+        if (i > 0) text += " ";
+        text += std::to_string(es[i]);
     }
-    Log(">");
+    return text + ">";
+}
+
+void LogEstring(const Estring& es) {
+    Log("%s", EstringToStr(es).c_str());
+}
+
+namespace {
+
+// One product of the self-test: its line on standard output; false when the product is not the expected one.
+bool TestEstringProduct(const Estring& e1, const Estring& e2, const Estring& expected, const char* source) {
+    Estring product;
+    MulEstrings(e1, e2, product);
+    const bool right = product == expected;
+    const std::string once = ApplyEstringToString(e1, source);
+    const std::string twice = ApplyEstringToString(e2, once.c_str());
+    const std::string direct = ApplyEstringToString(product, source);
+    printf("%s * %s = %s\n", EstringToStr(e1).c_str(), EstringToStr(e2).c_str(), EstringToStr(expected).c_str());
+    printf("computed %s%s\n", EstringToStr(product).c_str(), right ? "" : " *ERROR* ");
+    printf("%s -> %s -> %s, product gives %s\n", source, once.c_str(), twice.c_str(), direct.c_str());
+    printf("\n==========\n\n");
+    return right && direct == twice;
+}
+
+}  // namespace
+
+void TestEstrings() {
+    struct Case {
+        Estring e1, e2, expected;
+        const char* source;
+    };
+    // Products worked by hand: the second string's gaps land between the first string's symbols, the first
+    // string's own gaps survive where the second takes them.
+    const Case cases[] = {
+        {{2, -1, 1, 0}, {1, -2, 3, 0}, {1, -2, 1, -1, 1, 0}, "ABC"},
+        {{3, 0}, {-1, 3, -1, 0}, {-1, 3, -1, 0}, "XYZ"},
+        {{1, -1, 2, 0}, {2, -2, 2, 0}, {1, -3, 2, 0}, "ABC"},
+        {{-2, 2, 0}, {1, -1, 3, 0}, {-3, 2, 0}, "PQ"},
+    };
+    unsigned failed = 0;
+    for (const Case& c : cases)
+        if (!TestEstringProduct(c.e1, c.e2, c.expected, c.source)) ++failed;
+    fflush(stdout);
+    if (failed != 0) Quit("TestEstrings: %u of %u products wrong", failed, static_cast<unsigned>(std::size(cases)));
+    exit(0);
 }

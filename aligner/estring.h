@@ -28,5 +28,11 @@ std::string ApplyEstringToString(const Estring& es, const char* str);
 Estring EstringNewCopy(const Estring& es);
 // Number of entries before the end mark.
 unsigned LengthEstring(const Estring& es);
-// "<" entries separated by blanks ">" to the aligner log.
+// "<" entries separated by blanks ">".
+std::string EstringToStr(const Estring& es);
+// The same to the aligner log.
 void LogEstring(const Estring& es);
+// Self-test of the product on fixed edit strings worked by hand: for each product a block of lines on standard
+// output (the strings, the computed product with " *ERROR* " when it is wrong, the texts it gives). Ends the process:
+// status 0 when every product is right, through Quit otherwise.
+[[noreturn]] void TestEstrings();

@@ -17,3 +17,7 @@ void TreeFromMSA(const MSA& msa, Tree& tree, CLUSTER Cluster, DISTANCE Distance,
                  const char* SaveFileName = nullptr);
 // Pseudo keeps the builder's root; another method removes it and roots the tree again by FindRoot.
 void FixRoot(Tree& tree, ROOT Root);
+
+// Stand-alone mode: the Newick tree of the alignment file named by the input setting (second-stage distance,
+// clustering and rooting), written to the output file.
+void DoMakeTree();

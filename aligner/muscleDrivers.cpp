@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "MSA.h"
@@ -14,39 +15,24 @@
 #include "alignerOptions.h"
 #include "alignerProgress.h"
 #include "alignerSettings.h"
+#include "alignerSetup.h"
 #include "alpha.h"
 #include "currentAlignment.h"
+#include "diagonals.h"
 #include "guideTree.h"
 #include "guideTreeWeights.h"
 #include "ppScore.h"
 #include "progressiveAlign.h"
 #include "refine.h"
+#include "refineModes.h"
+#include "scoreFile.h"
+#include "standAloneProfiles.h"
+#include "subFamilies.h"
 
 namespace {
 
 // One flag per sequence id: its first letter was a methionine replaced by X.
 std::vector<char> g_MHackFlags;
-
-ALPHA AlphaBySeqType(const SeqVect& v) {
-    switch (g_SeqType) {
-        case SEQTYPE_Protein:
-            return ALPHA_Amino;
-        case SEQTYPE_DNA:
-            return ALPHA_DNA;
-        case SEQTYPE_RNA:
-            return ALPHA_RNA;
-        case SEQTYPE_Auto:
-            return v.GuessAlpha();
-        default:
-            Quit("Invalid seq type");
-    }
-}
-
-void NumberSequences(SeqVect& v) {
-    const unsigned n = v.Length();
-    MSA::SetIdCount(n);
-    for (unsigned i = 0; i < n; ++i) v.SetSeqId(i, i);
-}
 
 void WriteLoneSequence(const SeqVect& v) {
     TextFile out(g_pstrOutFileName, true);
@@ -62,12 +48,14 @@ void AlignAlongGuideTree(SeqVect& v, Tree& GuideTree, MSA& msaOut) {
     SetCurrentAlignment(msaOut);
 }
 
-// The format writers this aligner offers; the others are refused rather than skipped in silence.
 void WriteFormat(const MSA& msa, const char* fileName, char format) {
     TextFile file(fileName, true);
     switch (format) {
         case 'F':
             msa.ToFASTAFile(file);
+            return;
+        case 'S':
+            msa.ToMSFFile(file);
             return;
         case 'A':
             msa.ToAlnFile(file);
@@ -75,9 +63,120 @@ void WriteFormat(const MSA& msa, const char* fileName, char format) {
         case 'H':
             msa.ToHTMLFile(file);
             return;
+        case 'I':
+            msa.ToPhyInterleavedFile(file);
+            return;
+        case 'Q':
+            msa.ToPhySequentialFile(file);
+            return;
         default:
-            Quit("Output format %c is not supported", format);
+            Quit("Invalid output format %c", format);
     }
+}
+
+void WriteTreeFile(const Tree& tree, const char* fileName) {
+    TextFile file(fileName, true);
+    tree.ToFile(file);
+}
+
+// The user's guide tree: rooted, one leaf per sequence, each leaf named after a sequence, whose id it takes.
+void ReadUserTree(const SeqVect& v, Tree& GuideTree) {
+    if (!g_bUseTreeNoWarn)
+        fprintf(stderr,
+                "\n******** WARNING ****************\n\n"
+                "You specified the -usetree option.\n"
+                "Note that a good evolutionary tree may NOT be a good\n"
+                "guide tree for multiple alignment. For more details,\n"
+                "please refer to the user guide. To disable this\n"
+                "warning, use -usetree_nowarn <treefilename>.\n\n");
+    {
+        TextFile file(g_pstrUseTreeFileName);
+        GuideTree.FromFile(file);
+    }
+    if (!GuideTree.IsRooted()) Quit("User tree must be rooted");
+    const unsigned n = v.Length();
+    if (GuideTree.GetLeafCount() != n) Quit("User tree does not match input sequences");
+    std::vector<bool> used(n, false);
+    for (unsigned node = 0; node < GuideTree.GetNodeCount(); ++node) {
+        if (!GuideTree.IsLeaf(node)) continue;
+        const char* label = GuideTree.GetLeafName(node);
+        unsigned index = n;
+        for (unsigned i = 0; i < n && index == n; ++i)
+            if (label != nullptr && v.GetSeqName(i) != nullptr && strcmp(label, v.GetSeqName(i)) == 0) index = i;
+        if (index == n) Quit("Label %s in tree does not match sequences", label ? label : "");
+        // Two leaves of one name would align that sequence twice and another not at all.
+        if (used[index]) Quit("Label %s appears more than once in tree", label);
+        used[index] = true;
+        GuideTree.SetLeafId(node, v.GetSeqId(index));
+    }
+}
+
+// The multiple driver; the stand-alone form also writes every alignment it produces by the output settings.
+void MultipleMuscle(SeqVect& v, MSA& msaOut, bool standAlone) {
+    SetSeqWeightMethod(g_SeqWeight1);
+    if (v.Length() == 0) Quit("No sequences in input file");
+    SetAlpha(AlphaBySeqType(v));
+    v.FixAlpha();
+    SetScoring(g_pstrMatrixFileName);
+
+    const unsigned n = v.Length();
+    SetIter(1);
+    g_bDiags = g_bDiags1;
+    NumberSequences(v);
+    if (n == 1) {
+        WriteLoneSequence(v);
+        return;
+    }
+
+    MHackStart(v);
+    Tree GuideTree;
+    if (g_pstrUseTreeFileName != nullptr)
+        ReadUserTree(v, GuideTree);
+    else
+        TreeFromSeqVect(v, GuideTree, g_Cluster1, g_Distance1, g_Root1, g_pstrDistMxFileName1);
+    if (const char* tree1 = ValueOpt("Tree1")) WriteTreeFile(GuideTree, tree1);
+    if (g_bClusterOnly) {
+        MHackEnd(msaOut);
+        GuideTree.Clear();
+        return;
+    }
+
+    SetMuscleTree(GuideTree);
+    std::vector<ProgNode> nodes;
+    if (g_bLow)
+        nodes = ProgressiveAlignE(v, GuideTree, msaOut);
+    else
+        ProgressiveAlign(v, GuideTree, msaOut);
+    SetCurrentAlignment(msaOut);
+
+    if (g_pstrComputeWeightsFileName != nullptr) {
+        SetMSAWeightsMuscle(msaOut);
+        OutWeights(g_pstrComputeWeightsFileName, msaOut);
+    } else if (g_uMaxIters != 1 && n != 2) {
+        if (g_pstrUseTreeFileName == nullptr) {
+            g_bDiags = g_bDiags2;
+            SetIter(2);
+            if (g_bLow) {
+                if (g_uMaxTreeRefineIters != 0) RefineTreeE(msaOut, v, GuideTree, nodes);
+            } else {
+                RefineTree(msaOut, GuideTree);
+            }
+            if (const char* tree2 = ValueOpt("Tree2")) WriteTreeFile(GuideTree, tree2);
+        }
+        SetSeqWeightMethod(g_SeqWeight2);
+        SetMuscleTree(GuideTree);
+        if (g_bAnchors)
+            RefineVert(msaOut, GuideTree, g_uMaxIters - 2);
+        else
+            RefineHoriz(msaOut, GuideTree, g_uMaxIters - 2, false, false);
+    } else {
+        MuscleOutput(msaOut);
+        GuideTree.Clear();
+        return;
+    }
+    MHackEnd(msaOut);
+    if (standAlone) MuscleOutput(msaOut);
+    GuideTree.Clear();
 }
 
 }  // namespace
@@ -133,7 +232,8 @@ void DoPairwiseMuscle(SeqVect& v, MSA& msaOut) {
 
     SetIter(1);
     g_bDiags = g_bDiags1;
-    NumberSequences(v);
+    MSA::SetIdCount(v.Length());
+    for (unsigned i = 0; i < v.Length(); ++i) v.SetSeqId(i, i);
     if (v.Length() == 1) {
         WriteLoneSequence(v);
         return;
@@ -148,75 +248,43 @@ void DoPairwiseMuscle(SeqVect& v, MSA& msaOut) {
 }
 
 void DoMultipleMuscle(SeqVect& v, MSA& msaOut) {
-    SetSeqWeightMethod(g_SeqWeight1);
-    if (v.Length() == 0) Quit("No sequences in input file");
-    SetAlpha(AlphaBySeqType(v));
-    v.FixAlpha();
-    // Substitution-matrix files are not read by this aligner: it scores with its built-in matrices only.
-    if (g_pstrMatrixFileName != nullptr) Quit("Substitution matrix files are not supported");
-    SetPPScore(true);
+    MultipleMuscle(v, msaOut, false);
+}
 
-    const unsigned n = v.Length();
-    unsigned least = 0, largest = 0, total = 0;
-    for (unsigned i = 0; i < n; ++i) {
-        const unsigned length = v.GetSeqLength(i);
-        if (i == 0 || length < least) least = length;
-        if (length > largest) largest = length;
-        total += length;
-    }
-    SetIter(1);
-    g_bDiags = g_bDiags1;
-    SetSeqStats(n, least, largest, total / n);
-    NumberSequences(v);
-    if (n == 1) {
-        WriteLoneSequence(v);
-        return;
-    }
+void DoMuscle() {
+    SetOutputFileName(g_pstrOutFileName);
+    SetInputFileName(g_pstrInFileName);
+    SeqVect v;
+    ReadSeqFile(g_pstrInFileName, v);
+    MSA msa;
+    MultipleMuscle(v, msa, true);
+}
 
-    MHackStart(v);
-    // Guide trees are always computed: tree files are neither read nor written by this aligner.
-    if (g_pstrUseTreeFileName != nullptr) Quit("User trees are not supported");
-    if (ValueOpt("Tree1") != nullptr || ValueOpt("Tree2") != nullptr) Quit("Tree files are not supported");
-    Tree GuideTree;
-    TreeFromSeqVect(v, GuideTree, g_Cluster1, g_Distance1, g_Root1, g_pstrDistMxFileName1);
-    if (g_bClusterOnly) {
-        MHackEnd(msaOut);
-        GuideTree.Clear();
-        return;
-    }
-
-    SetMuscleTree(GuideTree);
-    std::vector<ProgNode> nodes;
-    if (g_bLow)
-        nodes = ProgressiveAlignE(v, GuideTree, msaOut);
+void Run() {
+    SetStartTime();
+    Log("Started %s\n", GetTimeAsStr());
+    if (g_bRefine)
+        Refine();
+    else if (g_bRefineW)
+        DoRefineW();
+    else if (g_bProfDB)
+        ProfDB();
+    else if (g_bSW)
+        Local();
+    else if (g_pstrSPFileName != nullptr)
+        DoSP();
+    else if (g_bProfile)
+        DoProfile();
+    else if (g_bPPScore)
+        PPScore();
+    else if (g_bPAS)
+        ProgAlignSubFams();
+    else if (g_bMakeTree)
+        DoMakeTree();
     else
-        ProgressiveAlign(v, GuideTree, msaOut);
-    SetCurrentAlignment(msaOut);
-
-    if (g_pstrComputeWeightsFileName != nullptr) {
-        SetMSAWeightsMuscle(msaOut);
-        OutWeights(g_pstrComputeWeightsFileName, msaOut);
-    } else if (g_uMaxIters != 1 && n != 2) {
-        g_bDiags = g_bDiags2;
-        SetIter(2);
-        if (g_bLow) {
-            if (g_uMaxTreeRefineIters != 0) RefineTreeE(msaOut, v, GuideTree, nodes);
-        } else {
-            RefineTree(msaOut, GuideTree);
-        }
-        SetSeqWeightMethod(g_SeqWeight2);
-        SetMuscleTree(GuideTree);
-        if (g_bAnchors)
-            RefineVert(msaOut, GuideTree, g_uMaxIters - 2);
-        else
-            RefineHoriz(msaOut, GuideTree, g_uMaxIters - 2, false, false);
-    } else {
-        MuscleOutput(msaOut);
-        GuideTree.Clear();
-        return;
-    }
-    MHackEnd(msaOut);
-    GuideTree.Clear();
+        DoMuscle();
+    ListDiagSavings();
+    Log("Finished %s\n", GetTimeAsStr());
 }
 
 void MuscleOutput(MSA& msa) {
@@ -267,13 +335,5 @@ void WriteAlignmentOutputs(const MSA& msa) {
         outFormat = 'F';
     if (outFormat != 0) WriteFormat(msa, g_pstrOutFileName, outFormat);
 
-    if (g_pstrScoreFileName != nullptr) Quit("Score files are not supported");
-}
-
-void OutWeights(const char* FileName, const MSA& msa) {
-    FILE* f = fopen(FileName, "w");
-    if (f == nullptr) Quit("Cannot open '%s'", FileName);
-    for (unsigned row = 0; row < msa.GetSeqCount(); ++row)
-        fprintf(f, "%s\t%.3g\n", msa.GetSeqName(row), msa.GetSeqWeight(row));
-    fclose(f);
+    if (g_pstrScoreFileName != nullptr) WriteScoreFile(msa);
 }

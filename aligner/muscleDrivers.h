@@ -1,5 +1,5 @@
 // The aligner's entries: pairwise and multiple drivers from a sequence list to an alignment, the leading-methionine
-// substitution, row reordering by id, and the output step.
+// substitution, row reordering by id, the output step and the stand-alone drivers.
 #pragma once
 
 class MSA;
@@ -20,7 +20,13 @@ void Stabilize(const MSA& msa, MSA& msaStable);
 
 // Restores the leading methionines and writes the alignment by the output settings.
 void MuscleOutput(MSA& msa);
-// Writes the alignment to every named format file, then to the output file.
+// Writes the alignment to every named format file, then to the output file, then the score file when one is named.
 void WriteAlignmentOutputs(const MSA& msa);
-// One "name<TAB>weight" line per row.
-void OutWeights(const char* FileName, const MSA& msa);
+
+// Stand-alone driver: the FASTA file named by the input setting aligned by the multiple driver's steps and written
+// by the output settings.
+void DoMuscle();
+// Stand-alone entry: the first mode its switch selects (refinement of an alignment file, window refinement, profile
+// database, local alignment, sum-of-pairs score, profile-profile alignment, profile score, sub-families, tree
+// making), else DoMuscle.
+void Run();

@@ -326,23 +326,20 @@ void MUSCLE(SeqVect& v, MSA& a) {
     MHackEnd(a);
 }
 
-void ProfileProfile(MSA& msa1, MSA& msa2, MSA& msaOut) {
-    for (unsigned row = 0; row < msa1.GetSeqCount(); ++row) msa1.SetSeqId(row, row);
-    for (unsigned row = 0; row < msa2.GetSeqCount(); ++row) msa2.SetSeqId(row, row);
+Profile ProfileWithOwnTree(MSA& msa, Tree& tree) {
+    for (unsigned row = 0; row < msa.GetSeqCount(); ++row) msa.SetSeqId(row, row);
+    if (g_SeqWeight2 == SEQWEIGHT_ClustalW || g_SeqWeight2 == SEQWEIGHT_ThreeWay) {
+        TreeFromMSA(msa, tree, g_Cluster2, g_Distance2, g_Root1);
+        SetMuscleTree(tree);
+    }
+    return ProfileFromMSA(msa);
+}
 
-    const bool treeWeights = g_SeqWeight2 == SEQWEIGHT_ClustalW || g_SeqWeight2 == SEQWEIGHT_ThreeWay;
+void ProfileProfile(MSA& msa1, MSA& msa2, MSA& msaOut) {
     Tree tree1;
     Tree tree2;
-    if (treeWeights) {
-        TreeFromMSA(msa1, tree1, g_Cluster2, g_Distance2, g_Root1);
-        SetMuscleTree(tree1);
-    }
-    Profile prof1 = ProfileFromMSA(msa1);
-    if (treeWeights) {
-        TreeFromMSA(msa2, tree2, g_Cluster2, g_Distance2, g_Root1);
-        SetMuscleTree(tree2);
-    }
-    Profile prof2 = ProfileFromMSA(msa2);
+    Profile prof1 = ProfileWithOwnTree(msa1, tree1);
+    Profile prof2 = ProfileWithOwnTree(msa2, tree2);
 
     Progress("Aligning profiles");
     PWPath path;

@@ -25,3 +25,6 @@ void MakeRootMSABrenner(const SeqVect& v, const Tree& GuideTree, std::vector<Pro
 void MUSCLE(SeqVect& v, MSA& a);
 // Aligns two alignments as profiles into out (weights 1 and 1).
 void ProfileProfile(MSA& msa1, MSA& msa2, MSA& msaOut);
+// The profile of an alignment standing alone: its rows numbered 0 to N - 1 and, when the second-stage weighting needs
+// a tree, weighted along a tree of its own (built into tree, which must outlive the profile's use).
+Profile ProfileWithOwnTree(MSA& msa, Tree& tree);
