@@ -216,12 +216,14 @@ void Tree::ToFile(TextFile& file) const {
     }
     const unsigned node = GetAnyNonLeafNode();
     if (node == NULL_NEIGHBOR) Quit("Tree::ToFile, an unrooted tree of %u nodes has no Newick form", m_uNodeCount);
+    // Neighbours 2 and 3 first, then neighbour 1: the reader puts the three top-level groups back into exactly these
+    // slots, so that writing what was read gives the same text.
     file.PutString("(\n");
-    ToFileNodeUnrooted(file, m_uNeighbor1[node], node);
-    file.PutString(",\n");
     ToFileNodeUnrooted(file, m_uNeighbor2[node], node);
     file.PutString(",\n");
     ToFileNodeUnrooted(file, m_uNeighbor3[node], node);
+    file.PutString(",\n");
+    ToFileNodeUnrooted(file, m_uNeighbor1[node], node);
     file.PutString(");\n");
 }
 
