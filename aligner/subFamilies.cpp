@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "MSA.h"
@@ -17,6 +18,7 @@
 #include "alignerSettings.h"
 #include "alignerSetup.h"
 #include "alpha.h"
+#include "fastaReader.h"
 #include "currentAlignment.h"
 #include "guideTree.h"
 #include "guideTreeWeights.h"
@@ -50,12 +52,11 @@ unsigned SubFamRecurse(const Tree& tree, unsigned node, unsigned uMaxSubFamSize,
     return leftCount + rightCount;
 }
 
-bool SameLettersIgnoringCaseAndGaps(const MSA& msa, unsigned row, const Seq& s) {
+bool SameLettersIgnoringCaseAndGaps(const std::string& row, const Seq& s) {
     unsigned pos = 0;
-    for (unsigned col = 0; col < msa.GetColCount(); ++col) {
-        if (msa.IsGap(row, col)) continue;
-        if (pos >= s.Length() ||
-            toupper(static_cast<unsigned char>(msa.GetChar(row, col))) != toupper(static_cast<unsigned char>(s[pos])))
+    for (char c : row) {
+        if (c == '-' || c == '.') continue;
+        if (pos >= s.Length() || toupper(static_cast<unsigned char>(c)) != toupper(static_cast<unsigned char>(s[pos])))
             return false;
         ++pos;
     }
@@ -144,30 +145,40 @@ void AlignSubFam(const SeqVect& v, const Tree& tree, unsigned uNodeIndex, MSA& m
     if (run.startError != 0) Quit("Cannot run %s: %s", SUBFAM_ALIGNER, run.Describe().c_str());
     if (!run.Succeeded()) Quit("%s failed (%s)", SUBFAM_ALIGNER, run.Describe().c_str());
 
-    MSA msa;
+    // The records as the program wrote them, gaps kept.
+    std::vector<std::string> labels, rows;
     {
-        TextFile out(outPath.c_str());
-        msa.FromFile(out);
+        FILE* out = fopen(outPath.c_str(), "r");
+        if (out == nullptr) Quit("Cannot open '%s'", outPath.c_str());
+        unsigned length = 0;
+        std::string label;
+        while (std::unique_ptr<char[]> chars = GetFastaSeq(out, &length, &label, false)) {
+            labels.push_back(label);
+            rows.emplace_back(chars.get(), length);
+        }
+        fclose(out);
     }
     dir.Remove();
-    if (msa.GetSeqCount() != seqs.size())
-        Quit("%s gave %u aligned sequences for %u", SUBFAM_ALIGNER, msa.GetSeqCount(),
+    if (rows.size() != seqs.size())
+        Quit("%s gave %u aligned sequences for %u", SUBFAM_ALIGNER, static_cast<unsigned>(rows.size()),
              static_cast<unsigned>(seqs.size()));
+    for (const std::string& row : rows)
+        if (row.size() != rows[0].size()) Quit("%s gave rows of different lengths", SUBFAM_ALIGNER);
 
     // Rows in input order, each checked against its sequence: the outside aligner may only add gaps.
-    const unsigned cols = msa.GetColCount();
+    const unsigned cols = static_cast<unsigned>(rows[0].size());
     std::map<std::string, unsigned> rowOfLabel;
-    for (unsigned row = 0; row < msa.GetSeqCount(); ++row) rowOfLabel[msa.GetSeqName(row)] = row;
+    for (unsigned row = 0; row < rows.size(); ++row) rowOfLabel[labels[row]] = row;
     msaOut.SetSize(static_cast<unsigned>(seqs.size()), cols);
     for (unsigned i = 0; i < seqs.size(); ++i) {
         const auto found = rowOfLabel.find("s" + std::to_string(i));
         if (found == rowOfLabel.end()) Quit("%s lost sequence %s", SUBFAM_ALIGNER, seqs[i]->GetName());
-        const unsigned row = found->second;
-        if (!SameLettersIgnoringCaseAndGaps(msa, row, *seqs[i]))
+        const std::string& row = rows[found->second];
+        if (!SameLettersIgnoringCaseAndGaps(row, *seqs[i]))
             Quit("%s changed the letters of sequence %s", SUBFAM_ALIGNER, seqs[i]->GetName());
         msaOut.SetSeqName(i, seqs[i]->GetName() ? seqs[i]->GetName() : "");
         msaOut.SetSeqId(i, seqs[i]->GetId());
-        for (unsigned col = 0; col < cols; ++col) msaOut.SetChar(i, col, msa.GetChar(row, col));
+        for (unsigned col = 0; col < cols; ++col) msaOut.SetChar(i, col, row[col]);
     }
 }
 
