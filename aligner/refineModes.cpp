@@ -111,6 +111,7 @@ void RefineW(const MSA& msaIn, MSA& msaOut) {
                 continue;
             }
             ids.push_back(msaIn.GetSeqId(row));
+            s->SetId(v.Length());
             v.push_back(s);
         }
         MSA msaWindow;

@@ -70,6 +70,7 @@ void ProfDB() {
     SetPPScore(true);
     SetSeqWeightMethod(g_SeqWeight2);
     MSA::SetIdCount(msa.GetSeqCount() + v.Length());
+    for (unsigned i = 0; i < v.Length(); ++i) v.SetSeqId(i, i);
 
     SetProgressDesc("Align sequence database to profile");
     for (unsigned i = 0; i < v.Length(); ++i) {
