@@ -14,14 +14,11 @@ void DoMakeTree() {
         Quit("-maketree requires -in <msa> and -out <treefile>");
     SetSeqWeightMethod(g_SeqWeight1);
     MSA msa;
-    ReadMSAFile(g_pstrInFileName, msa, false);
+    ReadMSAFile(g_pstrInFileName, msa, true);
     if (msa.GetSeqCount() == 0) Quit("No sequences in input file");
     SetAlpha(AlphaBySeqType(msa));
     msa.FixAlpha();
-    const unsigned n = msa.GetSeqCount();
-    MSA::SetIdCount(n);
-    for (unsigned row = 0; row < n; ++row) msa.SetSeqId(row, row);
-    Progress("%u sequences", n);
+    Progress("%u sequences", msa.GetSeqCount());
 
     Tree tree;
     TreeFromMSA(msa, tree, g_Cluster2, g_Distance2, g_Root2);

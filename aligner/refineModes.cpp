@@ -29,14 +29,11 @@ namespace {
 // Reads the alignment, sets the alphabet by the sequence type, fixes its letters, chooses the profile score and
 // numbers its rows.
 void ReadForRefinement(const char* fileName, MSA& msa, const char* emptyMessage) {
-    ReadMSAFile(fileName, msa, false);
+    ReadMSAFile(fileName, msa, true);
     if (msa.GetSeqCount() == 0) Quit(emptyMessage, fileName);
     SetAlpha(AlphaBySeqType(msa, "Invalid SeqType"));
     msa.FixAlpha();
     SetPPScore(true);
-    const unsigned n = msa.GetSeqCount();
-    MSA::SetIdCount(n);
-    for (unsigned row = 0; row < n; ++row) msa.SetSeqId(row, row);
 }
 
 void WriteWindowFile(const std::string& name, const MSA& msa) {

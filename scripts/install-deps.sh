@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(g++ cmake make libarmadillo-dev libopenblas-dev libeigen3-dev
           nlohmann-json3-dev libsuitesparse-dev libgtest-dev time
-          python3-biopython)
+          python3-biopython probcons)
 
 missing=()
 for p in "${packages[@]}"; do
