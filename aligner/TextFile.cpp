@@ -1,6 +1,9 @@
 // Character-level text reader and writer over a C stream, counting lines and columns, with one pushed-back character.
 #include "TextFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -19,6 +22,9 @@ TextFile::TextFile(const char* fileName, bool write) {
     FILE* file = fopen(fileName, write ? "wb" : "rb");
     if (file == nullptr) Quit("Cannot open '%s' errno=%d\n", fileName, errno);
     Init(file, fileName);
+    // Only a regular file is removed after a failed write; devices, pipes and the like are left as they are.
+    struct stat status;
+    m_bRemoveOnWriteError = write && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 TextFile::TextFile(FILE* file, const char* /*fileName*/) {
@@ -51,6 +57,12 @@ TextFile::~TextFile() {
 
 void TextFile::QuitWriteError() {
     int error = errno;
+    // A file this object created by name is removed, so that no partly written file is left to pass for a whole one.
+    if (m_bRemoveOnWriteError && m_ptrName != nullptr) {
+        if (m_ptrFile != nullptr) fclose(m_ptrFile);
+        m_ptrFile = nullptr;
+        unlink(m_ptrName);
+    }
     Quit("Cannot write '%s' errno=%d %s", m_ptrName ? m_ptrName : "", error, strerror(error));
 }
 

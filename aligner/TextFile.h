@@ -21,7 +21,7 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
     // Closes the stream unless it is a standard stream (which is flushed instead). Pending output
-    // that cannot be written ends the process.
+    // that cannot be written ends the process, as a failed write does.
     virtual ~TextFile();
 
     void Init(FILE* file, const char* fileName);
@@ -50,7 +50,8 @@ public:
     void SetPos(TEXTFILEPOS pos);
     void Rewind();
 
-    // Writes; a write that fails ends the process, so a full disk is never taken for success.
+    // Writes; a write that fails ends the process, so a full disk is never taken for success (a regular file opened
+    // for writing by name is removed first).
     void PutChar(char c);
     void PutString(const char* text);
     void PutFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -76,4 +77,6 @@ private:
     char* m_ptrName = nullptr;
     bool m_bLastCharWasEOL = true;
     int m_cPushedBack = -1;
+    // Set for a regular file opened for writing by name.
+    bool m_bRemoveOnWriteError = false;
 };

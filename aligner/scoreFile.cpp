@@ -2,6 +2,9 @@
 // followed by the column's characters.
 #include "scoreFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -88,10 +91,14 @@ void OutWeights(const char* fileName, const MSA& msa) {
 }
 
 void WriteAndClose(FILE* file, const char* fileName, const std::string& text) {
+    struct stat status;
+    const bool regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
     const bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
     const int writeError = errno;
     if (fclose(file) != 0 || !written) {
         const int error = written ? errno : writeError;
+        // A partly written regular file is not left behind; a device or pipe is never removed.
+        if (regular) unlink(fileName);
         Quit("Cannot write '%s' errno=%d %s", fileName, error, strerror(error));
     }
 }

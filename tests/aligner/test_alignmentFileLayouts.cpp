@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -266,6 +267,21 @@ TEST(AlignmentFileLayouts, FailedWritesEndTheRun) {
                     msa.ToPhySequentialFile(out);
                 }),
                 ::testing::ExitedWithCode(2), tooLarge);
+    // The partly written file is not left behind; a device that refuses the data stays.
+    EXPECT_EQ(access(file.name(), F_OK), -1);
+    struct stat status;
+    if (stat("/dev/full", &status) == 0 && S_ISCHR(status.st_mode)) {
+        EXPECT_EXIT(
+            {
+                TextFile out("/dev/full", true);
+                msa.ToPhySequentialFile(out);
+            },
+            ::testing::ExitedWithCode(2), quits("Cannot write '/dev/full' errno=28 No space left on device"));
+        EXPECT_EXIT(OutWeights("/dev/full", msa), ::testing::ExitedWithCode(2),
+                    quits("Cannot write '/dev/full' errno=28 No space left on device"));
+        ASSERT_EQ(stat("/dev/full", &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+    }
     EXPECT_EXIT(OutWeights("/nonexistent-dir/w.txt", msa), ::testing::ExitedWithCode(2),
                 quits("Cannot open '/nonexistent-dir/w.txt'"));
     // Amino-acid score files need a matrix this aligner has no entries for: refused, not written as zeros.

@@ -130,7 +130,9 @@ TEST(Diagonals, IdenticalProfilesGiveOneAnchorAndThreeRegions) {
         EXPECT_EQ(r.uStartA, expected[i].startA) << i;
         EXPECT_EQ(r.uStartB, expected[i].startB) << i;
         EXPECT_EQ(r.uLenA, expected[i].lenA) << i;
-        if (r.Type == DPREGIONTYPE_Rect) EXPECT_EQ(r.uLenB, expected[i].lenB) << i;
+        if (r.Type == DPREGIONTYPE_Rect) {
+            EXPECT_EQ(r.uLenB, expected[i].lenB) << i;
+        }
     }
     EXPECT_EQ(RL.GetDPArea(), 50u);
     PWPath plain, anchored;
