@@ -56,8 +56,11 @@ public:
 
 // The amplitude searches of computeBestAmplitudesForPocket.
 namespace pocketMethod {
-constexpr int edgeStretch = 0;     // eigenvector of the largest first-order stretch of the tetrahedra's edges
-constexpr int volumeGradient = 6;  // unit vector along the gradient of the summed volume; the run's method
+// Offered for callers outside the run (no step selects it): the eigenvector of the largest summed square of
+// the first-order changes of the tetrahedra's edge vectors.
+constexpr int edgeStretch = 0;
+// The method of the pocket-opening trajectory: the unit vector along the gradient of the summed volume.
+constexpr int volumeGradient = 6;
 }  // namespace pocketMethod
 
 // Rate of change of six times the summed absolute volume of the tetrahedra (positions of molecule) along each
