@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cInfo.h"
+#include "atomPairs.h"
 #include "cParameters.h"
 #include "chainBlosum.h"
 #include "muscleDrivers.h"
@@ -17,61 +18,6 @@ namespace {
 
 bool IsGapChar(char c) {
     return c == '-' || c == '.';
-}
-
-// One residue of a molecule as the aligned-atom selection numbers them: a run of atoms with the same residue
-// number, chain and insertion code that holds a C-alpha atom.
-struct ResidueAtoms {
-    std::size_t first;
-    std::size_t end;
-};
-
-std::vector<ResidueAtoms> ResiduesWithCAlpha(const cMolecule& m) {
-    std::vector<ResidueAtoms> residues;
-    const std::vector<cPDBAtom>& atoms = m.atoms;
-    for (std::size_t first = 0; first < atoms.size();) {
-        std::size_t end = first + 1;
-        while (end < atoms.size() && atoms[end].resSeq == atoms[first].resSeq &&
-               atoms[end].chainID[0] == atoms[first].chainID[0] && atoms[end].iCode[0] == atoms[first].iCode[0])
-            ++end;
-        for (std::size_t i = first; i < end; ++i) {
-            if (atoms[i].isCA()) {
-                residues.push_back({first, end});
-                break;
-            }
-        }
-        first = end;
-    }
-    return residues;
-}
-
-bool Selectable(const cPDBAtom& atom, cMolecule::alignmentType type) {
-    switch (type) {
-        case cMolecule::alignCAlpha:
-            return atom.isCA();
-        case cMolecule::alignBackbone:
-            return atom.isBackbone();
-        default:
-            return true;
-    }
-}
-
-// The index in [first, end) of the first selectable atom of that name, or end.
-std::size_t FindAtom(const cMolecule& m, const ResidueAtoms& r, const char* name, cMolecule::alignmentType type) {
-    for (std::size_t i = r.first; i < r.end; ++i)
-        if (Selectable(m.atoms[i], type) && std::string(m.atoms[i].name) == name) return i;
-    return r.end;
-}
-
-// Whether the selections already pair atom for atom: same lengths and the same atom names position by position.
-bool SelectionsPair(const std::vector<cMolecule*>& molecules) {
-    const cMolecule& first = *molecules[0];
-    for (const cMolecule* m : molecules) {
-        if (m->alignedAtoms.size() != first.alignedAtoms.size()) return false;
-        for (std::size_t i = 0; i < first.alignedAtoms.size(); ++i)
-            if (std::string(m->alignedAtoms[i].name) != first.alignedAtoms[i].name) return false;
-    }
-    return true;
 }
 
 // The sequence of one molecule: its chains' codes in chain order, residue-counter order within a chain.
@@ -117,60 +63,15 @@ void cAlignement::logGapCount(const MSA& msa, unsigned rowsCounted) {
 }
 
 void cAlignement::finishSelections(std::vector<cMolecule*>& molecules, cMolecule::alignmentType type) {
-    std::size_t matched = molecules.empty() ? 0 : molecules[0]->matchedResidues.size();
-    for (const cMolecule* m : molecules)
-        if (m->matchedResidues.size() != matched) matched = 0;
+    // The selections pair atom for atom whatever each structure holds of a residue (hydrogens, terminal oxygens,
+    // another atom order, a missing side chain): atom k of every selection is the same atom of the same residue.
+    std::vector<cMolecule const*> readOnly(molecules.begin(), molecules.end());
+    const sAtomPairs pairs = pairMatchedAtoms(readOnly, type);
+    selectPairedAtoms(molecules, pairs);
+    if (info != nullptr && pairs.unpaired > 0)
+        info->printInfo("Aligned atoms without a counterpart, left out", static_cast<int>(pairs.unpaired));
 
-    if (matched > 0) {
-        for (cMolecule* m : molecules) m->createAlignedAtoms(type);
-        if (!SelectionsPair(molecules)) {
-            // The structures differ in which atoms their matched residues hold (hydrogens, terminal oxygens, a
-            // residue the reader and the selection count differently): keep only the atoms present in every
-            // structure, in the first structure's order, so that the selections pair atom for atom.
-            std::vector<std::vector<ResidueAtoms>> residues;
-            for (const cMolecule* m : molecules) residues.push_back(ResiduesWithCAlpha(*m));
-            for (cMolecule* m : molecules) {
-                m->alignedAtoms.clear();
-                m->alignedAtomIndices.clear();
-            }
-            std::size_t dropped = 0;
-            const cMolecule& lead = *molecules[0];
-            for (std::size_t k = 0; k < matched; ++k) {
-                bool present = true;
-                for (std::size_t mi = 0; mi < molecules.size(); ++mi)
-                    if (molecules[mi]->matchedResidues[k] >= residues[mi].size()) present = false;
-                if (!present) {
-                    ++dropped;
-                    continue;
-                }
-                const ResidueAtoms& leadResidue = residues[0][lead.matchedResidues[k]];
-                for (std::size_t i = leadResidue.first; i < leadResidue.end; ++i) {
-                    if (!Selectable(lead.atoms[i], type)) continue;
-                    const char* name = lead.atoms[i].name;
-                    if (FindAtom(lead, leadResidue, name, type) != i) continue;  // a repeated name pairs once
-                    std::vector<std::size_t> found;
-                    for (std::size_t mi = 0; mi < molecules.size(); ++mi) {
-                        const ResidueAtoms& r = residues[mi][molecules[mi]->matchedResidues[k]];
-                        const std::size_t at = FindAtom(*molecules[mi], r, name, type);
-                        if (at == r.end) break;
-                        found.push_back(at);
-                    }
-                    if (found.size() != molecules.size()) {
-                        ++dropped;
-                        continue;
-                    }
-                    for (std::size_t mi = 0; mi < molecules.size(); ++mi) {
-                        molecules[mi]->alignedAtoms.push_back(molecules[mi]->atoms[found[mi]]);
-                        molecules[mi]->alignedAtomIndices.push_back(static_cast<unsigned int>(found[mi]));
-                    }
-                }
-            }
-            if (info != nullptr && dropped > 0)
-                info->printInfo("Aligned atoms without a counterpart, left out", static_cast<int>(dropped));
-        }
-    }
-
-    if (molecules.size() >= 2 && !molecules[0]->alignedAtoms.empty()) return;
+    if (molecules.size() >= 2 && pairs.size() > 0) return;
     for (cMolecule* m : molecules) {
         m->alignedAtoms.clear();
         m->alignedAtomIndices.clear();

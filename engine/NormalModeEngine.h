@@ -87,11 +87,21 @@ public:
     // Block motion fitted to the linear displacement of the Cartesian modes (no block vectors used).
     void applyNonLinearTransformation(arma::vec const& amplitudes, std::vector<cPDBAtom>& out,
                                       std::vector<cPDBAtom> const& in) const;
-    // Amplitudes of the first count modes whose linear displacement best carries the input atoms onto the
-    // reference atoms (mass-weighted least squares); subset gives each input atom's engine atom index.
+    // Amplitudes of the first count modes (at most the modes held) whose linear displacement best carries the input
+    // atoms onto the reference atoms (mass-weighted least squares; input atom t pairs with reference atom t, never
+    // beyond the shorter list); subset gives each input atom's atom index in the mode numbering, null: atom t.
+    // initialRMSD and finalRMSD receive the mass-weighted RMSD before and after the fit. With a subset, step
+    // receives the RMS size of the fitted displacement and one row goes to standard output: the RMSD before the fit
+    // and after the first 1, 2, ..., k modes, "%12.6f" each. A mode that moves the atoms only as the modes before it
+    // do is left out (amplitude 0); no atom (or no mass) gives zeros and prints nothing.
     void computeBestAmplitudes(int count, std::vector<cPDBAtom> const& input, std::vector<cPDBAtom> const& reference,
                                std::vector<double>& amplitudes, double& initialRMSD, double& finalRMSD, double& step,
                                std::vector<unsigned int> const* subset) const;
+    // Offered for callers outside the run (the pocket trajectories use the tessellation's own search): with flag 0,
+    // the amplitudes (entries beyond the modes set to 0) become the unit combination of modes that most increases
+    // the summed squared distances between the atoms of the list, read up to its first 0; the combination and its
+    // squared norm go to standard output. Any other flag changes nothing.
+    void computeBestAmplitudesForPocket(int flag, std::vector<int>& atoms, std::vector<double>& amplitudes) const;
     // Linear Cartesian displacement: modes times amplitudes.
     arma::vec getDisplacement(arma::vec const& amplitudes) const;
 
@@ -132,10 +142,15 @@ public:
     std::vector<std::array<double, 3>> blockCentres;  // mass-weighted centres
     std::vector<arma::mat33> blockFrames;             // scaled inertia frames F_b
     std::vector<double> blockMasses;
+    // Atoms without neighbours that shiftIndices gave zero mode rows (positions among all atoms).
+    std::set<int> setAsideAtoms;
     int n_rows = 0;  // operator size for the iterative solver
     int n_cols = 0;
 
 private:
+    // Mass of the atom of mode rows 3 atom .. 3 atom + 2: the system's mass of that kept atom, or the record's own
+    // mass where the system has none for it (a set-aside atom, no system).
+    double atomMass(arma::uword atom, cPDBAtom const& record) const;
     // Columns of P that carry a motion; a degenerate rotation (one atom, collinear atoms) has an all-zero column
     // and is left out of the reduced problem.
     std::vector<arma::uword> movingColumns() const;

@@ -271,6 +271,7 @@ std::vector<int> NormalModeEngine::setUsedModes(std::vector<int> const& usedMode
 }
 
 void NormalModeEngine::shiftIndices(std::set<int>& removed) {
+    setAsideAtoms = removed;
     if (removed.empty()) return;
     arma::uword const kept = modes.n_rows / 3;
     arma::uword total = kept + removed.size();

@@ -15,11 +15,6 @@ cVLK::~cVLK() {
 }
 
 void cVLK::readDockingTrajectory(cZdockDocking* /*docking*/) {}
-void cVLK::alignModels() {}
-void cVLK::structurallyAlignModels(double& rmsd) {
-    rmsd = 0.0;
-}
-void cVLK::structurallyAlignModelsCycles() {}
 void cVLK::alignMultipleModels() {}
 void cVLK::structurallyAlignMultipleModels(double& rmsd) {
     rmsd = 0.0;
@@ -35,9 +30,7 @@ void cVLK::projectTrajectory() {}
 void cVLK::solveTRSB() {}
 void cVLK::doTrajClustering() {}
 void cVLK::writeOtputDecoys() {}
-void cVLK::computeNonlinearTransitions() {}
 void cVLK::doHarmonicAnalysis() {}
-void cVLK::printReferenceStatistics(std::vector<double>& /*amplitudes*/) const {}
 
 bool cVLK::hasEngine() const {
     return engine != nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "cClassicalParserPDB.h"
 #include "NormalModeEngine.h"
+#include "cAlignement.h"
 #include "System.h"
 #include "cInfo.h"
 #include "cMolecule.h"
@@ -111,8 +113,14 @@ public:
                                                    cBondedTerms& terms) const;
     std::vector<sFrameGeometry> printAtomVLKPositions(std::string const& fileName, int index, int frames,
                                                       std::vector<cPDBAtom>& atoms, cBondedTerms& terms) const;
-    // Fits the mode amplitudes toward the reference and logs the RMSD statistics of the fit.
+    // Fits the mode amplitudes toward the reference and logs the RMSD statistics of the fit; with --rmsdName
+    // prints per aligned atom its distances to the reference before and after the fitted motions.
     void printReferenceStatistics(std::vector<double>& amplitudes) const;
+    // One run of nonlinear transition cycles on the current modes: fit, limit the step, move the input molecule
+    // along all modes at once, write the frame to file (when not null), repeat until the fit stops improving.
+    void printReferenceVLKStatistics(std::vector<double>& amplitudes, FILE* file);
+    // The root mean square distance between point i and atom i of the molecule, over the points.
+    double computeRMSD(std::vector<cVector3> const& points, cMolecule const& molecule) const;
 
     // Relaxes the bond lengths and bond angles of one structure (atoms in the order of mol's atom list) with
     // the bonded energy of mol; the positions are overwritten with the result and four items are logged.
@@ -149,8 +157,9 @@ public:
     std::unique_ptr<cBlockList> rigidBlocks;
     std::unique_ptr<cExclusionList> exclusionList;
     std::unique_ptr<cBlockList> fixedResidues;
-    std::unique_ptr<cVoronota> voronota;  // the pocket tessellation; null unless one was read
-    std::unique_ptr<cRBTree> motionTree;  // the motion tree of the last createTree
+    std::unique_ptr<cVoronota> voronota;     // the pocket tessellation; null unless one was read
+    std::unique_ptr<cRBTree> motionTree;     // the motion tree of the last createTree
+    std::unique_ptr<cAlignement> alignment;  // the chain alignment with the reference; null until made
 
 private:
     cParameters* params;  // borrowed option record
@@ -169,4 +178,18 @@ private:
                                   cBondedTerms* terms, std::vector<sFrameGeometry>* records) const;
     // Mass of the atom of each mode row triple: all atoms when the modes were expanded over set-aside atoms.
     std::vector<double> const& modeRowMasses() const;
+
+    // The fit toward the reference: the structure whose aligned atoms it moves (the input, or on the model-list
+    // path an input without aligned atoms gives way to the first model; null when none has aligned atoms), the
+    // pairs it has, and the fit itself (amplitudes of the first modes, RMSD before and after, step size), which
+    // gives zero amplitudes when the structure already lies on the reference.
+    cMolecule const* fitSource() const;
+    std::size_t referencePairCount() const;
+    // Returns true when the structure already lies on the reference.
+    bool fitToReference(cMolecule const& source, std::vector<double>& amplitudes, double& initialRMSD,
+                        double& finalRMSD, double& step) const;
+    // The log items "Initial RMSD", "Final RMSD" and "Reduction (%) in RMSD by" (0 without an initial distance).
+    void logRMSDReduction(double initialRMSD, double finalRMSD) const;
+    // One run of transition cycles; true when the structure reached the reference (nothing left to move).
+    bool followTransition(std::vector<double>& amplitudes, FILE* file);
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "atomPairs.h"
 #include "cVLK.h"
 #include "cBondedTerms.h"
 #include "outputFile.h"
@@ -143,6 +144,11 @@ void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int fra
         info->printInfo("Warning: mode not computed, file not written", fileName);
         return;
     }
+    if (index == -1 && !params->referenceFile.empty() && alignedPairCount(molecule, reference) < kMinimumAtomPairs) {
+        // Without a fit every frame would repeat the input: no file that looks like a transition.
+        info->printInfo("Too few aligned atoms, file not written", fileName);
+        return;
+    }
     std::vector<cPDBAtom> const& atoms = molecule.atoms;
     double scale = 20.0 * std::sqrt(static_cast<double>(atoms.size())) * params->amplitude;
     cOutputFile out(fileName, info.get());
@@ -153,8 +159,7 @@ void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int fra
     if (index == -1) {
         if (!params->referenceFile.empty()) {
             double initial = 0.0, final = 0.0, step = 0.0;
-            engine->computeBestAmplitudes(nModes, molecule.alignedAtoms, reference.alignedAtoms, amplitudes, initial,
-                                          final, step, &molecule.alignedAtomIndices);
+            fitToReference(molecule, amplitudes, initial, final, step);
             amplitudes.resize(static_cast<size_t>(nModes), 0.0);
             scale = 1.0;
         }
@@ -205,6 +210,10 @@ void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int 
     std::vector<double> amplitudes(static_cast<size_t>(nModes), 0.0);
     std::vector<double> fitted(static_cast<size_t>(nModes), 0.0);
     if (terms) std::printf("%-12s", params->inputFile.c_str());
+    if (index < 0 && withReference && referencePairCount() < kMinimumAtomPairs) {
+        info->printInfo("Too few aligned atoms, file not written", fileName);
+        return;
+    }
     if (index < 0 && withReference) {
         printReferenceStatistics(fitted);
         fitted.resize(static_cast<size_t>(nModes), 0.0);
