@@ -25,17 +25,17 @@ item() {
          printf "  %-36s %s\n", name, value }'
 }
 
-run() {  # label, structure, extra options...
+run() {  # label, structure, extra words (a reference structure, options)...
   local label="$1" file="$2"
   shift 2
   if [ ! -f "$file" ]; then
     echo "== $label: $file not found, skipped"
     return
   fi
-  echo "== $label: $(basename "$file") $*"
+  echo "== $label: $(basename "$file") ${*/#$data\//}"
   /usr/bin/time -f "%e %M" -o "$work/usage" "$velk" "$file" -o "$work/out" "$@" > "$work/log" 2>&1 || {
     echo "velk failed:"; tail -20 "$work/log"; return 1; }
-  { grep -E "^(Number of atoms read|Number of interactions|Reduced Hessian size|Number of computed modes)" "$work/log"
+  { grep -E "^(Number of atoms read|Number of interactions|Reduced Hessian size|Number of computed modes|Initial RMSD|Final RMSD)" "$work/log"
     sed -n '/ Timing : /,/^Total time/p' "$work/log" | grep -E " s$"; } | item
   read -r seconds kilobytes < "$work/usage"
   awk -v s="$seconds" -v k="$kilobytes" 'BEGIN { printf "wall clock %.2f s, peak memory %.1f MB\n\n", s, k / 1024 }'
@@ -43,5 +43,11 @@ run() {  # label, structure, extra options...
 
 run "default analysis" "$data/adk_open.pdb"
 run "modes only" "$data/adk_open.pdb" -s 0
+# A reference structure: chain alignment, superposition, best-amplitude fit and the fitted trajectory (the
+# same modes and frame count as the default analysis), then the nonlinear transition with two rebuilt sets of modes.
+if [ -f "$data/adk_closed.pdb" ]; then
+  run "with a reference" "$data/adk_open.pdb" "$data/adk_closed.pdb"
+  run "nonlinear transition" "$data/adk_open.pdb" "$data/adk_closed.pdb" --nlin --nIter 2
+fi
 run "default analysis" "$data/6zu5.pdb"
 run "modes only" "$data/6zu5.pdb" -s 0

@@ -97,6 +97,10 @@ public:
     void computeBestAmplitudes(int count, std::vector<cPDBAtom> const& input, std::vector<cPDBAtom> const& reference,
                                std::vector<double>& amplitudes, double& initialRMSD, double& finalRMSD, double& step,
                                std::vector<unsigned int> const* subset) const;
+    // The mass-weighted RMSD between the input and reference atoms, paired and weighted as computeBestAmplitudes
+    // pairs and weighs them (its initial RMSD); 0 without atoms.
+    double weightedRMSD(std::vector<cPDBAtom> const& input, std::vector<cPDBAtom> const& reference,
+                        std::vector<unsigned int> const* subset) const;
     // Offered for callers outside the run (the pocket trajectories use the tessellation's own search): with flag 0,
     // the amplitudes (entries beyond the modes set to 0) become the unit combination of modes that most increases
     // the summed squared distances between the atoms of the list, read up to its first 0; the combination and its

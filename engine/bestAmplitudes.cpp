@@ -63,6 +63,19 @@ double NormalModeEngine::atomMass(arma::uword atom, cPDBAtom const& record) cons
     return system->mass[3 * kept];
 }
 
+double NormalModeEngine::weightedRMSD(std::vector<cPDBAtom> const& input, std::vector<cPDBAtom> const& reference,
+                                      std::vector<unsigned int> const* subset) const {
+    size_t n = std::min(input.size(), reference.size());
+    if (subset) n = std::min(n, subset->size());
+    double sum = 0.0, M = 0.0;
+    for (size_t t = 0; t < n; ++t) {
+        double const m = atomMass(subset ? (*subset)[t] : static_cast<arma::uword>(t), input[t]);
+        M += m;
+        sum += m * (reference[t].position - input[t].position).norm2();
+    }
+    return M > 0.0 ? std::sqrt(sum / M) : 0.0;
+}
+
 void NormalModeEngine::computeBestAmplitudes(int count, std::vector<cPDBAtom> const& input,
                                              std::vector<cPDBAtom> const& reference, std::vector<double>& amplitudes,
                                              double& initialRMSD, double& finalRMSD, double& step,

@@ -115,5 +115,10 @@ bool cVLK::followTransition(std::vector<double>& amplitudes, FILE* file) {
 
     for (std::size_t i = 0; i < working.size(); ++i) molecule.atoms[i].position = working[i].position;
     logRMSDReduction(first, final);
+    // "Final RMSD" is what the last fit would leave; where the cycles stopped short of it (cycle limit, growing
+    // RMSD) the structure reached lies farther: its own distance to the reference, weighted as the fit weighs.
+    info->printInfo("RMSD of the structure reached",
+                    engine->weightedRMSD(molecule.alignedAtoms, reference.alignedAtoms, &molecule.alignedAtomIndices),
+                    "A");
     return reached;
 }

@@ -193,6 +193,11 @@ TEST_F(ReferenceRun, RepeatedHessiansAndCycleLimits) {
     std::vector<double> const initial = logValues(r.out, "Initial RMSD");
     ASSERT_EQ(initial.size(), 3u);
     EXPECT_LT(initial[2], initial[0]);
+    // Each set of cycles ends where the next one starts: the structure reached is the next one's input.
+    std::vector<double> const reached = logValues(r.out, "RMSD of the structure reached");
+    ASSERT_EQ(reached.size(), 3u);
+    EXPECT_NEAR(reached[0], initial[1], 1e-5);
+    EXPECT_NEAR(reached[1], initial[2], 1e-5);
 
     // One cycle: one frame, the warning with 1, and that cycle's RMSD as the initial one. With -s 0 no file, the
     // same log.

@@ -130,6 +130,7 @@ TEST(BestAmplitudes, AgreesWithTheDenseLeastSquaresFitForEveryModeCount) {
     ASSERT_EQ(f.amplitudes.size(), 10u);
     for (size_t j = 0; j < 10; ++j) EXPECT_NEAR(f.amplitudes[j], expected[j], 1e-8 * (1.0 + std::fabs(expected[j])));
     EXPECT_NEAR(f.initial, dense.residual(0), 1e-12);
+    EXPECT_NEAR(s.engine->weightedRMSD(input, reference, &subset), dense.residual(0), 1e-12);
     EXPECT_NEAR(f.final, dense.residual(10), 1e-9);
     EXPECT_NEAR(f.step, arma::norm(dense.A * expected) / std::sqrt(dense.M), 1e-9);
 
@@ -274,6 +275,7 @@ TEST(BestAmplitudes, SetAsideAtomsWeighWhatTheirRecordsSay) {
     Fit const f = fit(*s.engine, 10, input, reference, &subset);
     DenseFit const dense(s.engine->modes, input, reference, subset, 10);
     EXPECT_NEAR(f.initial, dense.residual(0), 1e-12);
+    EXPECT_NEAR(s.engine->weightedRMSD(input, reference, &subset), dense.residual(0), 1e-12);
     std::vector<double> const row = parseRow(f.printed);
     ASSERT_EQ(row.size(), 11u);
     for (size_t i = 0; i <= 10; ++i) EXPECT_NEAR(row[i], dense.residual(i), 1e-6) << i;
