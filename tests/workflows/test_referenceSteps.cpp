@@ -137,23 +137,24 @@ std::vector<double> denseResiduals(cVLK const& v, size_t k) {
     return residuals;
 }
 
-// Superposes, builds the network and the modes, runs the fit and checks its row against the dense fits.
-void checkFit(Driver& run) {
+// Builds the network and the modes of the (superposed) input, runs the fit and checks its row against the dense
+// fits and its log items; returns the row.
+std::vector<double> checkFit(Driver& run) {
     cVLK& v = *run.vlk;
-    double rmsd = 0.0;
-    v.structurallyAlignModels(rmsd);
     v.constructHessian();
     v.doNMA();
     std::vector<double> amplitudes(run.params.nModes, 0.0);
     std::string const out = captureStdout([&] { v.printReferenceStatistics(amplitudes); });
     std::vector<double> const row = printedRow(out);
     std::vector<double> const expected = denseResiduals(v, 10);
-    ASSERT_EQ(row.size(), 11u) << out;
+    EXPECT_EQ(row.size(), 11u) << out;
+    if (row.size() != 11u) return row;
     for (size_t i = 0; i < row.size(); ++i) EXPECT_NEAR(row[i], expected[i], 1e-4) << i;
     for (size_t i = 1; i < row.size(); ++i) EXPECT_LE(row[i], row[i - 1]) << i;
     EXPECT_NEAR(logValue(run.log(), "Initial RMSD"), row.front(), 1e-4);
     EXPECT_NEAR(logValue(run.log(), "Final RMSD"), row.back(), 1e-4);
     for (double a : amplitudes) EXPECT_TRUE(std::isfinite(a));
+    return row;
 }
 
 // Reads the two structures and aligns them (the picture goes to a captured standard output).
@@ -211,19 +212,10 @@ TEST_F(ReferenceStepsFresh, OpenOnClosedAdenylateKinase) {
         EXPECT_EQ(v.trajectory, nullptr);
 
         // The fit: the row of residual RMSDs against the dense fits, never increasing, and the log items.
-        v.constructHessian();
-        v.doNMA();
-        std::vector<double> amplitudes(run.params.nModes, 0.0);
-        std::string const out = captureStdout([&] { v.printReferenceStatistics(amplitudes); });
-        std::vector<double> const row = printedRow(out);
-        std::vector<double> const dense = denseResiduals(v, 10);
-        ASSERT_EQ(row.size(), 11u) << out;
-        for (size_t i = 0; i < row.size(); ++i) EXPECT_NEAR(row[i], dense[i], 1e-4) << i;
-        for (size_t i = 1; i < row.size(); ++i) EXPECT_LE(row[i], row[i - 1]) << i;
+        std::vector<double> const row = checkFit(run);
+        ASSERT_EQ(row.size(), 11u);
         EXPECT_NEAR(row[0], rmsd, 1e-4);   // C-alpha atoms all weigh the same: the superposition's RMSD
         EXPECT_LT(row[10], 0.5 * row[0]);  // a handful of modes covers most of the change
-        EXPECT_NEAR(logValue(run.log(), "Initial RMSD"), row[0], 1e-4);
-        EXPECT_NEAR(logValue(run.log(), "Final RMSD"), row[10], 1e-4);
         EXPECT_NEAR(logValue(run.log(), "Reduction (%) in RMSD by"), 100.0 * (row[0] - row[10]) / row[0], 1e-2);
     });
 }
@@ -397,6 +389,8 @@ TEST_P(HomologousReference, PairsTheSameAtomsAndFitsThem) {
             EXPECT_STREQ(a.name, b.name);
         }
 
+        double rmsd = 0.0;
+        v.structurallyAlignModels(rmsd);
         checkFit(run);
     });
 }
