@@ -43,6 +43,13 @@ TEST(TessellationRun, UbiquitinPocketOpening) {
     EXPECT_EQ(count(file, "\nATOM  "), 6020);
     EXPECT_EQ(file.find("nan"), std::string::npos);
     EXPECT_FALSE(fileExists(dir.path + "/ubi_vlk_1.pdb"));
+
+    // With a reference the fit toward it is written, not the pocket.
+    RunResult const withReference = runVelk(
+        {fixturePath("1ubi.pdb"), fixturePath("1ubi.pdb"), "--voronota", vertices, "-o", dir.path + "/ref"}, dir.path);
+    EXPECT_EQ(withReference.status, 0) << withReference.err;
+    EXPECT_TRUE(fileExists(dir.path + "/ref_vlk.pdb"));
+    EXPECT_FALSE(fileExists(dir.path + "/ref_vlk_open.pdb"));
 }
 
 TEST(TessellationRun, BadLinesAreReportedAndTheRunGoesOn) {
