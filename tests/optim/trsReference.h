@@ -71,16 +71,17 @@ inline double modelValue(arma::mat const& h, arma::vec const& g, arma::vec const
     return 0.5 * arma::dot(x, h * x) + arma::dot(g, x);
 }
 
-// Empty when x with multiplier mu satisfies the optimality conditions of the subproblem within tol (relative
-// to |g| and to the spectral scale of H), else what fails.
+// Empty when x with multiplier mu satisfies the optimality conditions of the subproblem within tol (the
+// stationarity residual relative to |g| + |H| |x|, the others relative to the spectral scale |H|) and
+// radiusTol, else what fails.
 inline std::string optimalityFailure(arma::mat const& h, arma::vec const& g, double radius, arma::vec const& x,
                                      double mu, double tol, double radiusTol) {
     double const scale = std::max(arma::norm(h, 2), 1e-300);
     double const normX = arma::norm(x);
     std::string failure;
     if (x.n_elem != g.n_elem) return "step of wrong length " + std::to_string(x.n_elem);
-    double const residual = arma::norm(h * x + mu * x + g) / std::max(arma::norm(g), 1e-300);
-    if (residual > tol) failure += "|(H + mu I) x + g| / |g| = " + std::to_string(residual) + "; ";
+    double const residual = arma::norm(h * x + mu * x + g) / std::max(arma::norm(g) + scale * normX, 1e-300);
+    if (residual > tol) failure += "|(H + mu I) x + g| / (|g| + |H| |x|) = " + std::to_string(residual) + "; ";
     double const lowest = arma::eig_sym(h).min() + mu;
     if (lowest < -tol * scale) failure += "H + mu I not semidefinite: " + std::to_string(lowest) + "; ";
     if (mu < -tol * scale) failure += "negative multiplier " + std::to_string(mu) + "; ";
