@@ -51,3 +51,11 @@ if [ -f "$data/adk_closed.pdb" ]; then
 fi
 run "default analysis" "$data/6zu5.pdb"
 run "modes only" "$data/6zu5.pdb" -s 0
+
+# Trust-region subproblem solver: one dynamics-step problem of adk (Hessian and spring gradient toward the
+# closed form), solved at three gradient sizes; the time is per solve, set-up of the solver included.
+trs="$(dirname "$velk")/velk_trs_bench"
+if [ -x "$trs" ] && [ -f "$data/adk_open.pdb" ] && [ -f "$data/adk_closed.pdb" ]; then
+  echo "== trust-region solver: adk_open.pdb toward adk_closed.pdb"
+  "$trs" "$data/adk_open.pdb" "$data/adk_closed.pdb"
+fi
