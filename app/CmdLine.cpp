@@ -6,6 +6,7 @@
 #include "StdOutput.h"
 #include "SwitchArg.h"
 #include "Visitors.h"
+#include "endRun.h"
 
 namespace cmdline {
 
@@ -160,7 +161,7 @@ void CmdLine::parse(std::vector<std::string>& words) {
         shouldExit = true;
     }
 
-    if (shouldExit) std::exit(exitStatus);
+    if (shouldExit) endRun(exitStatus);
 }
 
 void CmdLine::missingArgsException() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "outputFile.h"
 #include "stringFormat.h"
 
 namespace {
@@ -26,12 +27,8 @@ nlohmann::json codeArray(wchar_t const* text) {
     return codes;
 }
 
-// Writes the whole text and closes the file; false when any of it failed.
-bool writeAndClose(std::FILE* file, std::string const& text) {
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0) ok = false;
-    return ok;
-}
+// The item of a log file that cannot be opened.
+constexpr char cannotOpenLog[] = "Cannot open file for writing";
 
 }  // namespace
 
@@ -324,27 +321,17 @@ void cInfo::printFormat(char const* name, cVector3 const& value, wchar_t const* 
 // ---------------------------------------------------------------------------
 // Log files
 
-void cInfo::reportCannotWrite(std::string const& fileName) {
-    printInfo("Cannot open file for writing", fileName, nullptr);
-}
-
 void cInfo::printLog(std::string const& fileName) {
-    std::FILE* file = std::fopen(fileName.c_str(), "w");
-    if (!file) {
-        reportCannotWrite(fileName);
-        return;
-    }
-    // A full disk shows only when writing or closing, after the open succeeded.
-    if (!writeAndClose(file, logText)) reportCannotWrite(fileName);
+    cOutputFile file(fileName, this, cannotOpenLog);
+    if (!file.isOpen()) return;
+    file.write(logText);
+    file.close();
 }
 
 void cInfo::printLogJson(std::string const& fileName) {
-    std::FILE* file = std::fopen(fileName.c_str(), "w");
-    if (!file) {
-        reportCannotWrite(fileName);
-        return;
-    }
+    cOutputFile file(fileName, this, cannotOpenLog);
+    if (!file.isOpen()) return;
     // Texts from input files and the system need not be valid UTF-8: replace, never abort.
-    const std::string text = json.dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (!writeAndClose(file, text)) reportCannotWrite(fileName);
+    file.write(json.dump(4, ' ', false, nlohmann::json::error_handler_t::replace));
+    file.close();
 }

@@ -87,7 +87,8 @@ public:
     void printFormat(char const* name, double value, wchar_t const* unit);
     void printFormat(char const* name, cVector3 const& value, wchar_t const* unit);
 
-    // Writes the text log; failure to open, write or close is logged as "Cannot open file for writing".
+    // Writes the text log. A file that cannot be opened is logged as "Cannot open file for writing"; one whose
+    // writing fails is removed and logged as "Error : cannot write output" (the output files' rule).
     void printLog(std::string const& fileName);
     // Writes the JSON log (indent 4, non-ASCII unescaped, invalid UTF-8 replaced by U+FFFD); failures as above.
     void printLogJson(std::string const& fileName);
@@ -103,7 +104,6 @@ private:
     void appendCentred(char const* text);
     void finishItemLine(char const* unit);
     void emitLineBuffer();
-    void reportCannotWrite(std::string const& fileName);
     nlohmann::json& jsonItem(char const* name);
     static void setElements(nlohmann::json& target, double const* values, int count);
 };

@@ -14,6 +14,7 @@
 #include "UnlabeledValueArg.h"
 #include "ValueArg.h"
 #include "cInfo.h"
+#include "endRun.h"
 #include "programTexts.h"
 
 std::vector<sChangeLog> cParameters::changeLog;
@@ -404,12 +405,10 @@ void cParameters::parseInputArguments(int argc, char** argv) {
         // A malformed option table: report it and stop, rather than run on a
         // half-filled record.
         fprintf(stderr, "error: %s for arg %s\n", e.error().c_str(), e.argId().c_str());
-        fflush(stdout);
-        exit(1);
+        endRun(1);
     } catch (...) {
         fputs("unknown error\n", stderr);
-        fflush(stdout);
-        exit(1);
+        endRun(1);
     }
 
     setDefaults();

@@ -10,21 +10,13 @@
 #include "BorderedShiftInverse.h"
 #include "System.h"
 #include "TRSSolver.h"
-#include "cClassicalParserPDB.h"
 #include "cPDBAtom.h"
-#include "cPDBSegment.h"
+#include "structureFile.h"
 
 namespace {
 
 bool readAtoms(std::string const& path, std::vector<cPDBAtom>& atoms) {
-    cClassicalParserPDB parser;
-    int chains = 0, count = 0;
-    parser.readFile(path, chains, count, 1);
-    if (count <= 0) return false;
-    std::vector<cPDBSegment> segments(static_cast<size_t>(chains));
-    atoms.resize(static_cast<size_t>(count));
-    parser.parseFields(segments.data(), atoms.data(), true);
-    atoms.resize(static_cast<size_t>(parser.nAtoms));
+    atoms = readStructure(path, true).molecule.atoms;
     return !atoms.empty();
 }
 

@@ -9,18 +9,11 @@
 
 #include "cAtomGrid.h"
 #include "cInfo.h"
+#include "endRun.h"
 #include "cParameters.h"
 #include "cTrajectory.h"
 
-namespace {
-
-// The count checks of the assembly end the run: the network they describe is not the structure's.
-[[noreturn]] void endRun() {
-    std::fflush(stdout);
-    std::exit(0);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 System::System(NeighbourList<std::array<double, 3>> const& list, std::vector<double> const& masses, double k,
                cInfo* info, cParameters* parameters)
@@ -133,7 +126,7 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
                                 "interactions");
         } else {
             if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(totalSetSize), "interactions");
-            endRun();
+            endRun(0);
         }
     }
 
@@ -149,7 +142,7 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
         if (setSize[i] > 0) producedValues += 9 * (setSize[i] + 1);
     if (producedValues != expectedValues) {
         if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(producedValues), "values");
-        endRun();
+        endRun(0);
     }
 
     // Column-major assembly. The blocks of (i, j) and (j, i) are equal and symmetric, so column 3i+u holds, for

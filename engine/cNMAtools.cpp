@@ -8,6 +8,7 @@
 
 #include "cInfo.h"
 #include "cPDBAtom.h"
+#include "outputFile.h"
 #include "stringFormat.h"
 
 namespace {
@@ -31,10 +32,12 @@ size_t coveredAtoms(arma::Mat<double> const& modes, size_t listSize) {
     return std::min(static_cast<size_t>(modes.n_rows / 3), listSize);
 }
 
-// Writes the text and closes the file; false when either fails.
-bool writeAndClose(FILE* file, std::string const& text) {
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && ok;
+// One collectivity file; a file that cannot be opened or written is reported by the output file.
+void writeText(std::string const& name, std::string const& text, cInfo* info) {
+    cOutputFile file(name, info);
+    if (!file.isOpen()) return;
+    file.write(text);
+    file.close();
 }
 
 }  // namespace
@@ -96,20 +99,6 @@ void cNMAtools::computeAtomCollectivity(arma::Mat<double> const& modes, std::vec
 
     for (arma::uword m = 0; m < modes.n_cols; ++m) {
         std::string const number = std::to_string(m + 1);
-        std::string const plainName = prefix + "_" + number + ".txt";
-        std::string const normName = prefix + "-norm_" + number + ".txt";
-        FILE* plain = std::fopen(plainName.c_str(), "w");
-        if (!plain) {
-            if (info) info->printInfo("Error : cannot open for output", plainName);
-            return;
-        }
-        FILE* norm = std::fopen(normName.c_str(), "w");
-        if (!norm) {
-            std::fclose(plain);
-            if (info) info->printInfo("Error : cannot open for output", normName);
-            return;
-        }
-
         double squared = 0.0;
         for (size_t r = 0; r < 3 * n; ++r) squared += modes(r, m) * modes(r, m);
         // A mode that moves no covered atom has nothing to scale: its dot products are written as 0.
@@ -131,11 +120,8 @@ void cNMAtools::computeAtomCollectivity(arma::Mat<double> const& modes, std::vec
             plainText += '\n';
             normText += '\n';
         }
-        bool const plainWritten = writeAndClose(plain, plainText);
-        bool const normWritten = writeAndClose(norm, normText);
-        if (!plainWritten || !normWritten) {
-            if (info) info->printInfo("Error : cannot open for output", plainWritten ? normName : plainName);
-            return;
-        }
+        // A file that fails is reported and the others are still written.
+        writeText(prefix + "_" + number + ".txt", plainText, info);
+        writeText(prefix + "-norm_" + number + ".txt", normText, info);
     }
 }

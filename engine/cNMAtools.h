@@ -31,6 +31,7 @@ public:
                                     std::vector<double>& result, double factor);
     // Per mode m the files prefix_<m+1>.txt (block displacement dot products, scaled so that equal motion of all
     // atoms gives 1 on the diagonal) and prefix-norm_<m+1>.txt (their cosines), one row and one column per block.
+    // A file that cannot be opened or written is reported in the run log (and removed) and the others are written.
     // A block starts at each atom whose non-negative block index differs from that of the nearest earlier atom
     // with a block; atoms with a negative index have no block.
     static void computeAtomCollectivity(arma::Mat<double> const& modes, std::vector<int> const& blockIds,

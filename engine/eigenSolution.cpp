@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cInfo.h"
+#include "endRun.h"
 #include "lowestEigenpairs.h"
 
 extern "C" void dlarnv_(int* idist, int* iseed, int* n, double* x);
@@ -119,8 +120,7 @@ void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
                 info->printInfo("Try to set a larger cutoff");
                 info->printInfo("And check the topology of the system. Exiting");
             }
-            std::fflush(stdout);
-            std::exit(0);
+            endRun(0);
         }
     }
     reducedHessian.reset();

@@ -1,6 +1,7 @@
 // Coordinate utility functions on three-double points, dense matrices and quaternions.
 #include "coordinateUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::array<double, 3> getCenter(std::vector<std::array<double, 3>> const& points) {
@@ -58,6 +59,15 @@ double getRadiusOfGyration(std::vector<std::array<double, 3>> const& points) {
         sum2 += d * d;
     }
     return std::sqrt(sum2 / static_cast<double>(points.size()));
+}
+
+double angleAt(cVector3 const& a, cVector3 const& vertex, cVector3 const& c) {
+    cVector3 const u = a - vertex;
+    cVector3 const v = c - vertex;
+    double const cosine = (u | v) / (u.norm() * v.norm());
+    // A zero-length side leaves the cosine NaN, which the clamp passes through unchanged.
+    if (std::isnan(cosine)) return cosine;
+    return std::acos(std::clamp(cosine, -1.0, 1.0));
 }
 
 void computeTensorProductMatrix(std::array<double, 3> const& v, arma::Mat<double>& M) {

@@ -25,6 +25,9 @@ void cross(std::array<double, 3> const& a, std::array<double, 3> const& b, std::
 double distance(std::array<double, 3> const& a, std::array<double, 3> const& b);
 // Root mean squared distance of the points from their mean; an empty list gives NaN.
 double getRadiusOfGyration(std::vector<std::array<double, 3>> const& points);
+// Angle at the vertex between a - vertex and c - vertex, in radians. The cosine is clamped to [-1, 1] so that a
+// straight angle rounded just past -1 gives pi rather than NaN; a zero-length side gives NaN.
+double angleAt(cVector3 const& a, cVector3 const& vertex, cVector3 const& c);
 
 // M = v v^T.
 void computeTensorProductMatrix(std::array<double, 3> const& v, arma::Mat<double>& M);

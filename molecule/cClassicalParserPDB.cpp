@@ -19,11 +19,6 @@ struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-[[noreturn]] void cannotOpen(std::string const& fileName) {
-    std::printf("Error: could not open pdb file %s\n", fileName.c_str());
-    std::exit(1);
-}
-
 // ASCII-only case handling, independent of the C locale.
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -130,10 +125,7 @@ void readPqrColumns(char const* line, long lineLength, float& charge, float& rad
 
 }  // namespace
 
-cClassicalParserPDB::cClassicalParserPDB() {
-    cPDBAtom::initMaps();
-    cPDBAtom::initResCodes();
-}
+cClassicalParserPDB::cClassicalParserPDB() = default;
 
 long cClassicalParserPDB::lineEnd(long start) const {
     return findLineEnd(buffer.data(), start, length);
@@ -287,7 +279,7 @@ bool cClassicalParserPDB::keepAtom(cPDBAtom const& atom, bool aminoNucleicOnly, 
     return true;
 }
 
-void cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, int& nAtoms, int segmentMode,
+bool cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, int& nAtoms, int segmentMode,
                                    int /*extra*/) {
     const std::size_t dot = fileName.rfind('.');
     std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
@@ -296,10 +288,12 @@ void cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, in
 
     // Only a regular file is read: a directory or a FIFO counts as a file that cannot be opened (and a FIFO
     // must not block the run).
+    nChains = 0;
+    nAtoms = 0;
     struct stat status;
-    if (stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) cannotOpen(fileName);
+    if (stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     std::unique_ptr<FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) cannotOpen(fileName);
+    if (!file) return false;
 
     buffer.clear();
     buffer.reserve(static_cast<std::size_t>(status.st_size) + 1);
@@ -413,6 +407,7 @@ void cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, in
 
     countedChains = nChains;
     countedAtoms = nAtoms;
+    return true;
 }
 
 void cClassicalParserPDB::parseFields(cPDBSegment* chains, cPDBAtom* atoms, bool aminoNucleicOnly, char skipChain) {

@@ -40,9 +40,10 @@ public:
 
     cClassicalParserPDB();
 
-    // Buffers the whole file and counts the chains and atoms of its first model. A path that is not a readable
-    // regular file ends the process with status 1 after a message on standard output. `extra` has no effect.
-    void readFile(std::string const& fileName, int& nChains, int& nAtoms, int segmentMode, int extra = 0);
+    // Buffers the whole file and counts the chains and atoms of its first model; false (counts 0) when the path
+    // is not a readable regular file. `extra` has no effect. Programs read structures with readStructure
+    // (structureFile.h), which follows this with parseFields.
+    bool readFile(std::string const& fileName, int& nChains, int& nAtoms, int segmentMode, int extra = 0);
     // Fills the caller's arrays (at least the counts readFile returned) from the first model.
     void parseFields(cPDBSegment* chains, cPDBAtom* atoms, bool aminoNucleicOnly, char skipChain = ' ');
     // Reads the model starting at `position` into the trajectory's last frame; a model whose kept-atom count

@@ -6,13 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "MSA.h"
-#include "Seq.h"
-#include "SeqVect.h"
-#include "TextFile.h"
 #include "cAtomGrid.h"
-#include "cBondedTerms.h"
-#include "muscleDrivers.h"
+#include "coordinateUtils.h"
 
 namespace {
 bool sameResidue(cPDBAtom const& a, cPDBAtom const& b) {
@@ -103,8 +98,7 @@ void cMolecule::computeConnectivityTable() {
         for (int v : adjacent[k])
             for (int l : adjacent[v])
                 if (l != v && l > k)
-                    angles.push_back(
-                        {k, v, l, cBondedTerms::computeAngle(atoms[k].position, atoms[v].position, atoms[l].position)});
+                    angles.push_back({k, v, l, angleAt(atoms[k].position, atoms[v].position, atoms[l].position)});
 }
 
 void cMolecule::computeCM() {
@@ -157,45 +151,6 @@ void cMolecule::copyAligned(std::vector<cPDBAtom>& out, std::vector<int> const& 
 
 std::string cMolecule::sequence() const {
     std::string letters;
-    for (cPDBSegment const& chain : chains)
-        for (auto const& entry : chain.residues) letters += entry.second;
+    for (cPDBSegment const& chain : chains) letters += chain.sequence();
     return letters;
-}
-
-namespace {
-Seq* newSequence(std::string const& letters, char const* name) {
-    Seq* s = new Seq;
-    s->reserve(200);
-    s->assign(letters.begin(), letters.end());
-    s->SetName(name);
-    return s;
-}
-
-// The HTML page of the alignment, when a file name is given and the file can be created.
-void writeHTML(MSA const& alignment, char const* fileName) {
-    if (fileName == nullptr || fileName[0] == 0) return;
-    FILE* file = std::fopen(fileName, "wb");
-    if (file == nullptr) return;
-    TextFile text(file, "-");
-    alignment.ToHTMLFile(text);
-}
-}  // namespace
-
-std::unique_ptr<MSA> cMolecule::align(cMolecule const* other, char const* htmlFileName) const {
-    SeqVect sequences;
-    sequences.push_back(newSequence(sequence(), "A"));
-    sequences.push_back(newSequence(other->sequence(), "B"));
-    std::unique_ptr<MSA> alignment(new MSA);
-    DoPairwiseMuscle(sequences, *alignment);
-    writeHTML(*alignment, htmlFileName);
-    return alignment;
-}
-
-std::unique_ptr<MSA> cMolecule::align(std::vector<cMolecule>& molecules, char const* htmlFileName) {
-    SeqVect sequences;
-    for (cMolecule const& m : molecules) sequences.push_back(newSequence(m.sequence(), m.name.c_str()));
-    std::unique_ptr<MSA> alignment(new MSA);
-    DoMultipleMuscle(sequences, *alignment);
-    writeHTML(*alignment, htmlFileName);
-    return alignment;
 }

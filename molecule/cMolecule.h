@@ -63,6 +63,7 @@ public:
     std::string sequence() const;
     // Pairwise sequence alignment of this molecule ("A") with the other ("B"); with a non-empty file name the
     // alignment is also written there as an HTML page. Rows as the aligner leaves them, each with its id.
+    // Both forms are defined with the aligner (aligner/moleculeAlignment.cpp), which this library does not link.
     std::unique_ptr<MSA> align(cMolecule const* other, char const* htmlFileName) const;
     // Multiple sequence alignment of the molecules' sequences, each named after its molecule.
     static std::unique_ptr<MSA> align(std::vector<cMolecule>& molecules, char const* htmlFileName);

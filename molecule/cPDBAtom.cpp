@@ -7,8 +7,6 @@
 const double cPDBAtom::MAX_BOND_LENGTH = 2.5;
 const double cPDBAtom::MIN_DISTANCE_BETWEEN_ATOMS = 0.01;
 
-std::map<std::string, PDBResType::eResType> cPDBAtom::mResType;
-std::map<std::string, char> cPDBAtom::resCode;
 std::map<std::string, int> cPDBAtom::mResName;
 std::map<std::string, int> cPDBAtom::mName;
 std::map<std::string, int> cPDBAtom::mNameTerm;
@@ -44,26 +42,52 @@ PDBResType::eResType cPDBAtom::findResType(char const* name) {
     return it == mResType.end() ? PDBResType::UNKNOWN : it->second;
 }
 
+namespace {
+
+using namespace PDBResType;
+
+// Residue names and their types; the tables are filled from these before any code runs, so that an atom record
+// knows water, amino acids and one-letter codes without any set-up.
+const std::pair<char const*, eResType> residueTypes[] = {
+    {"ALA", ALA},   {"ARG", ARG},    {"ASN", ASN},    {"ASP", ASP},    {"CYS", CYS},     {"GLU", GLU},
+    {"GLN", GLN},   {"GLY", GLY},    {"HIS", HIS},    {"HSE", HIS},    {"ILE", ILE},     {"LEU", LEU},
+    {"LYS", LYS},   {"MET", MET},    {"PHE", PHE},    {"PRO", PRO},    {"SER", SER},     {"THR", THR},
+    {"TRP", TRP},   {"TYR", TYR},    {"VAL", VAL},    {"MSE", MSE},    {"ACE", ACE},     {"CA", ION},
+    {"NA", ION},    {"CL", ION},     {"K", ION},      {"MG", ION},     {"ZN", ION},      {"HOH", WATER},
+    {"WAT", WATER}, {"TIP", WATER},  {"TIP3", WATER}, {"TIP4", WATER}, {"TIP3P", WATER}, {"TIP4P", WATER},
+    {"SOL", WATER}, {"DA", NUCLEIC}, {"DC", NUCLEIC}, {"DG", NUCLEIC}, {"DT", NUCLEIC},  {"G", NUCLEIC},
+    {"C", NUCLEIC}, {"A", NUCLEIC},  {"U", NUCLEIC}};
+
+const std::pair<char const*, char> residueCodes[] = {
+    {"ARG", 'R'}, {"HIS", 'H'}, {"HSE", 'H'}, {"LYS", 'K'}, {"ASP", 'D'}, {"GLU", 'E'}, {"GLY", 'G'}, {"TRP", 'W'},
+    {"SER", 'S'}, {"THR", 'T'}, {"ASN", 'N'}, {"GLN", 'Q'}, {"CYS", 'C'}, {"SEC", 'U'}, {"PHE", 'F'}, {"PRO", 'P'},
+    {"ALA", 'A'}, {"VAL", 'V'}, {"ILE", 'I'}, {"LEU", 'L'}, {"MET", 'M'}, {"TYR", 'Y'}};
+
+// Inserts or restores every entry of the list.
+template <typename Value, size_t n>
+std::map<std::string, Value>& fill(std::map<std::string, Value>& table,
+                                   std::pair<char const*, Value> const (&entries)[n]) {
+    for (auto const& entry : entries) table[entry.first] = entry.second;
+    return table;
+}
+
+template <typename Value, size_t n>
+std::map<std::string, Value> tableOf(std::pair<char const*, Value> const (&entries)[n]) {
+    std::map<std::string, Value> table;
+    return fill(table, entries);
+}
+
+}  // namespace
+
+std::map<std::string, PDBResType::eResType> cPDBAtom::mResType = tableOf(residueTypes);
+std::map<std::string, char> cPDBAtom::resCode = tableOf(residueCodes);
+
 void cPDBAtom::initMaps() {
-    using namespace PDBResType;
-    static const std::pair<char const*, eResType> table[] = {
-        {"ALA", ALA},   {"ARG", ARG},    {"ASN", ASN},    {"ASP", ASP},    {"CYS", CYS},     {"GLU", GLU},
-        {"GLN", GLN},   {"GLY", GLY},    {"HIS", HIS},    {"HSE", HIS},    {"ILE", ILE},     {"LEU", LEU},
-        {"LYS", LYS},   {"MET", MET},    {"PHE", PHE},    {"PRO", PRO},    {"SER", SER},     {"THR", THR},
-        {"TRP", TRP},   {"TYR", TYR},    {"VAL", VAL},    {"MSE", MSE},    {"ACE", ACE},     {"CA", ION},
-        {"NA", ION},    {"CL", ION},     {"K", ION},      {"MG", ION},     {"ZN", ION},      {"HOH", WATER},
-        {"WAT", WATER}, {"TIP", WATER},  {"TIP3", WATER}, {"TIP4", WATER}, {"TIP3P", WATER}, {"TIP4P", WATER},
-        {"SOL", WATER}, {"DA", NUCLEIC}, {"DC", NUCLEIC}, {"DG", NUCLEIC}, {"DT", NUCLEIC},  {"G", NUCLEIC},
-        {"C", NUCLEIC}, {"A", NUCLEIC},  {"U", NUCLEIC}};
-    for (auto const& entry : table) mResType[entry.first] = entry.second;
+    fill(mResType, residueTypes);
 }
 
 void cPDBAtom::initResCodes() {
-    static const std::pair<char const*, char> table[] = {
-        {"ARG", 'R'}, {"HIS", 'H'}, {"HSE", 'H'}, {"LYS", 'K'}, {"ASP", 'D'}, {"GLU", 'E'}, {"GLY", 'G'}, {"TRP", 'W'},
-        {"SER", 'S'}, {"THR", 'T'}, {"ASN", 'N'}, {"GLN", 'Q'}, {"CYS", 'C'}, {"SEC", 'U'}, {"PHE", 'F'}, {"PRO", 'P'},
-        {"ALA", 'A'}, {"VAL", 'V'}, {"ILE", 'I'}, {"LEU", 'L'}, {"MET", 'M'}, {"TYR", 'Y'}};
-    for (auto const& entry : table) resCode[entry.first] = entry.second;
+    fill(resCode, residueCodes);
 }
 
 namespace {

@@ -103,6 +103,8 @@ public:
     // Residue type of a name with surrounding white space removed; UNKNOWN when absent.
     static PDBResType::eResType findResType(char const* name);
 
+    // The residue-type and one-letter tables are filled before the program starts; these put back any entry a
+    // caller removed or changed.
     static void initMaps();
     static void initResCodes();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 struct cPDBSegment {
     int firstAtom = 0;
@@ -14,7 +15,10 @@ struct cPDBSegment {
 
     // One "key code" line per residue on standard output.
     void print() const;
+    // The one-letter codes of the residues in order.
+    std::string sequence() const;
     // Pairwise sequence alignment of this chain ("A") with the other ("B"), written in the aligned-block layout to
     // the file "toto" of the working directory (nothing when it cannot be created); the alignment is discarded.
+    // Defined with the aligner (aligner/moleculeAlignment.cpp), which this library does not link.
     void align(cPDBSegment const* other) const;
 };

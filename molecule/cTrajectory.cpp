@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cInfo.h"
+#include "endRun.h"
 #include "qcpSuperposition.h"
 
 namespace {
@@ -159,6 +160,5 @@ void cTrajectory::print() const {
         text += "ENDMDL " + std::to_string(m) + "\n";
     }
     writeStdout(text);
-    std::fflush(stdout);
-    std::exit(0);
+    endRun(0);
 }

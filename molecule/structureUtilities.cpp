@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "cClassicalParserPDB.h"
-#include "cPDBSegment.h"
+#include "outputFile.h"
+#include "structureFile.h"
 
 void pdbAtoms2armavec(std::vector<cPDBAtom> const& atoms, arma::Col<double>& coords) {
     coords.set_size(3 * atoms.size());
@@ -98,15 +98,8 @@ bool loadAtomId2CalphaId(std::vector<cPDBAtom const*> const& atoms, std::vector<
 
 bool loadFromPDB(char const* fileName, std::vector<cPDBAtom>& atoms, std::vector<double>& masses,
                  std::vector<int>& caIds) {
-    cClassicalParserPDB reader;
-    int nChains = 0;
-    int nAtoms = 0;
-    reader.readFile(fileName, nChains, nAtoms, 1, 0);
-    atoms.resize(static_cast<size_t>(nAtoms));
-    std::vector<cPDBSegment> chains(static_cast<size_t>(nChains));
     // All residues but water: hetero groups are kept.
-    reader.parseFields(chains.data(), atoms.data(), false, ' ');
-    atoms.resize(static_cast<size_t>(reader.nAtoms));
+    atoms = readStructureOrEndRun(fileName, false, 1).molecule.atoms;
     masses.resize(atoms.size());
     for (size_t i = 0; i < atoms.size(); ++i) masses[i] = atoms[i].mass;
     return loadAtomId2CalphaId(atoms, caIds);
@@ -117,17 +110,21 @@ namespace {
 // Writes count atom lines, each atom copied and moved by move(j, copy) first.
 template <typename Move>
 void writeAtomLines(char const* fileName, cPDBAtom const* atoms, int count, FILE* stream, Move move) {
-    FILE* file = stream;
-    if (!file) {
-        file = std::fopen(fileName, "w");
-        if (!file) return;
+    auto writeLines = [&](FILE* file) {
+        for (int j = 0; j < count; ++j) {
+            cPDBAtom copy(atoms[j]);
+            move(j, copy);
+            writeLinePDB(file, &copy);
+        }
+    };
+    if (stream) {
+        writeLines(stream);
+        return;
     }
-    for (int j = 0; j < count; ++j) {
-        cPDBAtom copy(atoms[j]);
-        move(j, copy);
-        writeLinePDB(file, &copy);
-    }
-    if (!stream) std::fclose(file);
+    cOutputFile file(fileName, nullptr);
+    if (!file.isOpen()) return;
+    writeLines(file.get());
+    file.close();
 }
 
 }  // namespace

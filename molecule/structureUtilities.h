@@ -30,7 +30,8 @@ bool loadAtomId2CalphaId(std::vector<cPDBAtom const*> const& atoms, std::vector<
 bool loadFromPDB(char const* fileName, std::vector<cPDBAtom>& atoms, std::vector<double>& masses,
                  std::vector<int>& caIds);
 
-// Atom lines of the first count atoms, into the stream when one is given (left open), else into the named file.
+// Atom lines of the first count atoms, into the stream when one is given (left open), else into the named file
+// (removed again when its writing fails).
 // The displaced form moves atom j by entries 3j..3j+2 of the displacement and writes only the atoms it covers.
 void writePDB(char const* fileName, cPDBAtom const* atoms, int count, arma::Col<double> const& displacement,
               FILE* stream);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "endRun.h"
+
 bool CGMethod(arma::sp_mat const& A, arma::vec& x, arma::vec const& b, double tol, int maxIter) {
     x.zeros(b.n_elem);
     arma::vec r = b;
@@ -36,8 +38,7 @@ namespace {
 [[noreturn]] void endRunAfterCGFailure() {
     std::fflush(stdout);
     std::fputs("Couldn't converge CG for interior solution\n", stdout);
-    std::fflush(stdout);
-    std::exit(cgFailureStatus);
+    endRun(cgFailureStatus);
 }
 
 }  // namespace

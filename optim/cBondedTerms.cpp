@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "coordinateUtils.h"
+
 namespace {
 
 // The terms are written once over two accessors, so that the cVector3 arrays and the 3N vectors share them:
@@ -139,10 +141,5 @@ double cBondedTerms::getQuadraticApprox(Eigen::VectorXd const&, Eigen::VectorXd&
 }
 
 double cBondedTerms::computeAngle(cVector3 const& a, cVector3 const& b, cVector3 const& c) {
-    cVector3 const u = a - b;
-    cVector3 const v = c - b;
-    double const cosine = (u | v) / (u.norm() * v.norm());
-    // A zero-length side leaves the cosine NaN, which the clamp passes through unchanged.
-    if (std::isnan(cosine)) return cosine;
-    return std::acos(std::clamp(cosine, -1.0, 1.0));
+    return angleAt(a, b, c);
 }

@@ -5,7 +5,7 @@
 
 #include <Eigen/Dense>
 
-#include "../molecule/sBonded.h"
+#include "sBonded.h"
 #include "ObjectiveFunction.h"
 #include "cTerms.h"
 #include "cVector3.h"
@@ -46,8 +46,7 @@ public:
     // No user needs the Hessian: throws std::logic_error("Function not implemented").
     double getQuadraticApprox(Eigen::VectorXd const& x, Eigen::VectorXd& gradient, Eigen::MatrixXd& hessian) override;
 
-    // Angle at b between a - b and c - b, in radians. The cosine is clamped to [-1, 1] so that a straight
-    // angle rounded just past -1 gives pi rather than NaN.
+    // Angle at b between a - b and c - b, in radians (the geometry's angleAt).
     static double computeAngle(cVector3 const& a, cVector3 const& b, cVector3 const& c);
 
     std::vector<sBondedPair> const* bonds;

@@ -1,40 +1,32 @@
 // Structure inputs of a run: the input, reference and model-list structure files, and the block, exclusion
 // and fixed-residue lists.
-#include <cstdlib>
-
 #include "cVLK.h"
+#include "endRun.h"
+#include "structureFile.h"
 
 int cVLK::readPDB(cMolecule& target, const std::string& fileName) {
     info->printInfo("Reading input PDB file");
-    auto reader = std::make_unique<cClassicalParserPDB>();
     info->printInfo("Input PDB file", fileName);
-
-    int nChains = 0;
-    int nAtoms = 0;
     // Chains are delimited by TER records only.
-    reader->readFile(fileName, nChains, nAtoms, 1);
-    cClassicalParserPDB& parser = *reader;
-    if (parser.hasMoreModels) {
+    sStructureFile file = readStructureOrEndRun(fileName, !params->hetatm, 1);
+    if (file.reader->hasMoreModels) {
         // Keep the buffered file: its further models are read as trajectory frames later.
-        nextModelPosition = parser.position;
-        pdbReader = std::move(reader);
+        nextModelPosition = file.reader->position;
+        pdbReader = std::move(file.reader);
         params->isTrajectory = true;
         info->printInfo("This is a trajectory file", "");
     } else if (!params->coordsFile.empty()) {
         params->isTrajectory = true;
     }
+    target.atoms = std::move(file.molecule.atoms);
+    target.chains = std::move(file.molecule.chains);
+    int const nAtoms = static_cast<int>(target.atoms.size());
 
-    target.atoms.resize(nAtoms);
-    target.chains.resize(nChains);
-    parser.parseFields(target.chains.data(), target.atoms.data(), !params->hetatm);
-    target.atoms.resize(parser.nAtoms);
-
-    info->printInfo("Number of chains read", nChains);
-    info->printInfo("Number of atoms read", parser.nAtoms);
-    if (parser.nAtoms == 0) {
+    info->printInfo("Number of chains read", static_cast<int>(target.chains.size()));
+    info->printInfo("Number of atoms read", nAtoms);
+    if (nAtoms == 0) {
         info->printInfo("No atoms read, exiting");
-        std::fflush(stdout);
-        std::exit(0);
+        endRun(0);
     }
 
     if (params->minimize) {
@@ -42,7 +34,7 @@ int cVLK::readPDB(cMolecule& target, const std::string& fileName) {
         info->printInfo("Found", static_cast<int>(target.bonds.size()), "covalent bonds");
         info->printInfo("", static_cast<int>(target.angles.size()), "angles");
     }
-    return parser.nAtoms;
+    return nAtoms;
 }
 
 void cVLK::readMultipleModels() {

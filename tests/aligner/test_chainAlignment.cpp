@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../molecule/atomBuilder.h"
+#include "atomBuilder.h"
 #include "MSA.h"
 #include "SeqVect.h"
 #include "alignerTestSupport.h"

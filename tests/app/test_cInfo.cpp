@@ -3,35 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "outputCapture.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <unistd.h>
+
+#include <string>
 #include <vector>
 
+#include "outputCapture.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
+
 namespace {
-
-std::string readFile(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool fileExists(std::string const& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
-
-// A fresh directory for the files of one test.
-std::string makeTempDir() {
-    std::string pattern = ::testing::TempDir() + "velk_cInfo_XXXXXX";
-    if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
 
 std::string repeat(char c, int n) {
     return std::string(static_cast<std::size_t>(n), c);
@@ -419,7 +400,8 @@ TEST(RunLog, WideCharacterRecords) {
 }
 
 TEST(RunLog, LogFilesHoldTheTextAndTheTree) {
-    const std::string dir = makeTempDir();
+    TempDirectory temp;
+    const std::string dir = temp.path();
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
     const std::string printed = captureStdout([&] {
@@ -458,7 +440,8 @@ TEST(RunLog, LogFilesHoldTheTextAndTheTree) {
 }
 
 TEST(RunLog, UnwritableLogFilesAreReported) {
-    const std::string dir = makeTempDir() + "/missing-directory";
+    TempDirectory temp;
+    const std::string dir = temp.file("missing-directory");
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
     captureStdout([&] { info.printTimings(); });
@@ -478,7 +461,8 @@ TEST(RunLog, UnwritableLogFilesAreReported) {
 }
 
 TEST(RunLog, FailedTextLogIsPartOfTheJsonLog) {
-    const std::string dir = makeTempDir();
+    TempDirectory temp;
+    const std::string dir = temp.path();
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
     captureStdout([&] {
@@ -490,22 +474,32 @@ TEST(RunLog, FailedTextLogIsPartOfTheJsonLog) {
     EXPECT_EQ(written.at("Timing").at("Cannot open file for writing").at("value"), dir + "/no/run.log");
 }
 
-TEST(RunLog, WriteFailureAfterOpenIsReported) {
-    if (!fileExists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
+TEST(RunLog, WriteFailureAfterOpenIsReportedAndTheFileRemoved) {
+    if (!fullDeviceAvailable()) GTEST_SKIP() << "/dev/full is not available";
+    TempDirectory temp;
+    const std::string log = temp.file("run.log");
+    const std::string json = temp.file("run.json");
+    ASSERT_EQ(symlink("/dev/full", log.c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", json.c_str()), 0);
     cInfo info(65);
     info.formatSet = {cInfo::JSON};
     info.logText = "some text\n";
     info.json = {{"Item", {{"value", 1}}}};
     const std::string out = captureStdout([&] {
-        info.printLog("/dev/full");
-        info.printLogJson("/dev/full");
+        info.printLog(log);
+        info.printLogJson(json);
     });
-    const std::string line = "Cannot open file for writing" + repeat('.', 37) + " : /dev/full\n";
-    EXPECT_EQ(out, line + line);
+    EXPECT_EQ(out, itemLine("Error : cannot write output", log, nullptr) +
+                       itemLine("Error : cannot write output", json, nullptr));
+    // The link at the output name goes; the device stays.
+    EXPECT_FALSE(pathExists(log));
+    EXPECT_FALSE(pathExists(json));
+    EXPECT_TRUE(fullDeviceAvailable());
 }
 
 TEST(RunLog, InvalidUtf8NeverAbortsTheJsonLog) {
-    const std::string dir = makeTempDir();
+    TempDirectory temp;
+    const std::string dir = temp.path();
     cInfo info(65);
     info.formatSet = {cInfo::TEXT, cInfo::JSON};
     const std::string badName = "model\xff\xfe.pdb";

@@ -11,34 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tempDirectory.h"
+#include "testFiles.h"
+
 struct RunResult {
     int status = -1;  // exit status, or -1 when the program did not exit normally
     std::string out;
     std::string err;
 };
-
-inline std::string readFile(const std::string& path) {
-    std::string text;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
-    fclose(f);
-    return text;
-}
-
-inline bool fileExists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-// A fresh empty directory under the system's temporary directory.
-inline std::string makeTempDir() {
-    char pattern[] = "/tmp/velk-cli-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "/tmp";
-}
 
 // Runs velk with the given words (argv[0] is "velk") in the given directory; with
 // withProgramName false the argument vector is empty (no argv[0] at all).

@@ -40,26 +40,15 @@ std::vector<std::string> lines(const std::string& text) {
 
 // Copies a structure fixture into the run directory under the given name.
 void copyFixture(const std::string& fixture, const std::string& target) {
-    const std::string text = readFile(std::string(VELK_TEST_DATA) + "/" + fixture);
-    ASSERT_FALSE(text.empty()) << fixture;
-    FILE* out = std::fopen(target.c_str(), "wb");
-    ASSERT_NE(out, nullptr) << target;
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr) << path;
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
+    copyFile(std::string(VELK_TEST_DATA) + "/" + fixture, target);
 }
 
 // Every run reads a real input structure: a threonine and an amide cap.
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override { copyFixture("reader_ligand_hydrogens.pdb", dir + "/in.pdb"); }
-    std::string dir = makeTempDir();
+    TempDirectory temp;
+    std::string dir = temp.path();
 };
 
 }  // namespace
@@ -275,7 +264,7 @@ TEST_F(CommandLine, StructureFilesThatCannotBeUsed) {
         EXPECT_FALSE(fileExists(dir + "/" + name + ".log"));
     }
     // Only water and an ion: nothing is kept, the run ends normally without writing a log file.
-    writeText(dir + "/water.pdb",
+    writeFile(dir + "/water.pdb",
               "HETATM    1  O   HOH A   1       1.000   2.000   3.000  1.00  0.00           O\n"
               "HETATM    2 ZN    ZN A   2       4.000   5.000   6.000  1.00  0.00          ZN\n"
               "END\n");
@@ -293,9 +282,9 @@ TEST_F(CommandLine, EmptyArgumentVectorIsAParseError) {
 }
 
 TEST_F(CommandLine, BlockExclusionAndFixedResidueFilesAreReadInThatOrder) {
-    writeText(dir + "/blocks.txt", "A1:2 B1\n#x\nA3\n");
-    writeText(dir + "/excl.txt", "A1:2 A5\n");
-    writeText(dir + "/fixed.txt", "#\nA1\n");
+    writeFile(dir + "/blocks.txt", "A1:2 B1\n#x\nA3\n");
+    writeFile(dir + "/excl.txt", "A1:2 A5\n");
+    writeFile(dir + "/fixed.txt", "#\nA1\n");
     RunResult r = runVelk({"in.pdb", "--blocks", "blocks.txt", "--excl", "excl.txt", "--fixed", "fixed.txt"}, dir);
     EXPECT_EQ(r.status, 0);
     const std::size_t blocks = r.out.find("Reading Rigid Block file");
@@ -315,7 +304,7 @@ TEST_F(CommandLine, BlockExclusionAndFixedResidueFilesAreReadInThatOrder) {
     // The old layout on request; binary garbage and missing files are reported and the run goes on.
     std::string garbage;
     for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
-    writeText(dir + "/garbage.txt", garbage);
+    writeFile(dir + "/garbage.txt", garbage);
     r = runVelk({"in.pdb", "--oldFormat", "--blocks", "blocks.txt", "--excl", "garbage.txt", "--fixed", "none.txt"},
                 dir);
     EXPECT_EQ(r.status, 0);

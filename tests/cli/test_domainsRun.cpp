@@ -11,15 +11,6 @@
 
 namespace {
 
-// A run directory removed with everything in it when the test ends.
-struct RunDirectory {
-    std::string path = makeTempDir();
-    ~RunDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 // Files of the directory other than the captured standard streams.
 std::set<std::string> writtenFiles(std::string const& dir) {
     std::set<std::string> names;
@@ -56,18 +47,18 @@ int count(std::string const& text, std::string const& what) {
 }  // namespace
 
 TEST(DomainsRun, DomainFilesPerModeAndWithTheMassRule) {
-    RunDirectory dir;
+    TempDirectory dir;
     std::string const input = std::string(VELK_TEST_DATA) + "/1ubi.pdb";
     RunResult const r =
         runVelk({input, "-o", "ubi", "-n", "2", "-s", "3", "--nDomains", "2", "--domainsPerMode", "--motionType", "1"},
-                dir.path);
+                dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(writtenFiles(dir.path),
+    EXPECT_EQ(writtenFiles(dir.path()),
               (std::set<std::string>{"ubi_domains_1.pdb", "ubi_domains_2.pdb", "ubi_domains_per_mode_1.pdb",
                                      "ubi_domains_per_mode_2.pdb", "ubi_vlk_1.pdb", "ubi_vlk_2.pdb"}));
     for (char const* name :
          {"ubi_domains_1.pdb", "ubi_domains_2.pdb", "ubi_domains_per_mode_1.pdb", "ubi_domains_per_mode_2.pdb"}) {
-        Summary const s = summarize(dir.path + "/" + name);
+        Summary const s = summarize(dir.path() + "/" + name);
         EXPECT_EQ(s.models, 3) << name;
         EXPECT_EQ(s.chains, (std::set<char>{'A', 'B'})) << name;
     }
@@ -79,9 +70,9 @@ TEST(DomainsRun, DomainFilesPerModeAndWithTheMassRule) {
 }
 
 TEST(DomainsRun, NegativeDomainCountIsACommandLineError) {
-    RunDirectory dir;
-    RunResult const r = runVelk({std::string(VELK_TEST_DATA) + "/1ubi.pdb", "--nDomains", "-1"}, dir.path);
+    TempDirectory dir;
+    RunResult const r = runVelk({std::string(VELK_TEST_DATA) + "/1ubi.pdb", "--nDomains", "-1"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("--nDomains"), std::string::npos) << r.err;
-    EXPECT_TRUE(writtenFiles(dir.path).empty());
+    EXPECT_TRUE(writtenFiles(dir.path()).empty());
 }

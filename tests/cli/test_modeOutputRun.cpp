@@ -79,14 +79,11 @@ double largestDeviation(std::vector<std::pair<std::string, Coordinates>> const& 
 
 // Runs velk on a copy of adk_open.pdb in a fresh directory.
 struct AdkRun {
-    std::string dir = makeTempDir();
+    TempDirectory temp;
+    std::string dir = temp.path();
     RunResult result;
     explicit AdkRun(std::vector<std::string> options) {
-        std::string const copy = dir + "/adk_open.pdb";
-        FILE* f = std::fopen(copy.c_str(), "w");
-        std::string const text = readFile(example("adk_open.pdb"));
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+        copyFile(example("adk_open.pdb"), dir + "/adk_open.pdb");
         options.insert(options.begin(), "adk_open.pdb");
         result = runVelk(options, dir);
     }
@@ -238,4 +235,34 @@ TEST(ModeOutputRun, MinimizedTrajectoriesRestoreBondLengths) {
     }
     EXPECT_GT(stretched, 20u);
     EXPECT_LT(minimised, 0.5 * moved);
+}
+
+// Every kind of file a run writes, when its writing fails (a full device at its name), is reported and
+// removed, and the run writes the others and ends normally.
+TEST(ModeOutputRun, WriteFailuresAreReportedAndLeaveNoFile) {
+    if (!fullDeviceAvailable()) GTEST_SKIP() << "/dev/full is not available";
+    TempDirectory temp;
+    std::string const dir = temp.path();
+    copyFile(std::string(VELK_TEST_DATA) + "/1ubi.pdb", dir + "/ubi.pdb");
+    std::vector<std::string> const failing = {"ubi_vlk_1.pdb", "ubi_linear_2.pdb", "ubi_linear_modes.txt",
+                                              "ubi_col_1.txt", "ubi.log",          "ubi.json"};
+    for (std::string const& name : failing) ASSERT_EQ(symlink("/dev/full", (dir + "/" + name).c_str()), 0);
+    RunResult const r = runVelk({"ubi.pdb", "-n", "2", "-s", "2", "--linear", "-f", "1", "--analyze", "-x", "-j"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string const item = "Error : cannot write output";
+    for (std::string const& name : failing) {
+        EXPECT_NE(r.out.find(item + std::string(65 - item.size(), '.') + " : " + name + "\n"), std::string::npos)
+            << name;
+        EXPECT_FALSE(pathExists(dir + "/" + name)) << name;
+    }
+    EXPECT_EQ(r.out.find("cannot open for output"), std::string::npos);
+    EXPECT_TRUE(fullDeviceAvailable());
+    // The files that could be written are whole.
+    EXPECT_EQ(readModels(dir + "/ubi_vlk_2.pdb").frames.size(), 2u);
+    EXPECT_EQ(readModels(dir + "/ubi_linear_1.pdb").frames.size(), 2u);
+    for (std::string const name : {"ubi_col-norm_1.txt", "ubi_col_2.txt", "ubi_col-norm_2.txt"}) {
+        std::string const text = readFile(dir + "/" + name);
+        EXPECT_FALSE(text.empty()) << name;
+        EXPECT_EQ(text.back(), '\n') << name;
+    }
 }

@@ -31,7 +31,8 @@ std::string item(const std::string& out, const std::string& name) {
 }  // namespace
 
 TEST(NormalModesRun, LogsNetworkAndModes) {
-    const std::string dir = makeTempDir();
+    TempDirectory temp;
+    const std::string dir = temp.path();
     RunResult r = runVelk({fixture("1ubi.pdb"), "-o", dir + "/ubi"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     // Sections and items in the order of the steps.
@@ -66,7 +67,8 @@ TEST(NormalModesRun, LogsNetworkAndModes) {
 }
 
 TEST(NormalModesRun, OptionsChangeTheNetwork) {
-    const std::string dir = makeTempDir();
+    TempDirectory temp;
+    const std::string dir = temp.path();
     // Fuzzy springs resist rotations: only the three translations are left at zero.
     RunResult fuzzy = runVelk({fixture("1ubi.pdb"), "--fuzzy", "-o", dir + "/f"}, dir);
     ASSERT_EQ(fuzzy.status, 0) << fuzzy.err;
@@ -88,7 +90,8 @@ TEST(NormalModesRun, OptionsChangeTheNetwork) {
 }
 
 TEST(NormalModesRun, AtomWithoutNeighboursIsSetAside) {
-    const std::string dir = makeTempDir();
+    TempDirectory temp;
+    const std::string dir = temp.path();
     std::string pdb = readFile(fixture("1ubi.pdb"));
     const size_t end = pdb.find("\nEND");
     ASSERT_NE(end, std::string::npos);
@@ -109,7 +112,8 @@ TEST(NormalModesRun, DcdFramesWithoutProjectionEndNormally) {
     const std::string pdb = std::string(VELK_SHARED_DATA) + "/2k39_truncated.pdb";
     const std::string dcd = std::string(VELK_SHARED_DATA) + "/2k39_truncated.dcd";
     if (!fileExists(pdb) || !fileExists(dcd)) GTEST_SKIP() << "shared structures not present";
-    const std::string dir = makeTempDir();
+    TempDirectory temp;
+    const std::string dir = temp.path();
     RunResult r = runVelk({pdb, "--dcd", dcd, "-o", dir + "/t"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Reading DCD Trajectory"), std::string::npos);

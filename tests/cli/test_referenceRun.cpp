@@ -2,7 +2,6 @@
 // nonlinear transitions, identical and unrelated references, the outlier cycles, the per-atom distance table and
 // the files each run writes.
 #include <gtest/gtest.h>
-#include <ftw.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,18 +16,6 @@
 #include "sharedData.h"
 
 namespace {
-
-// A directory of its own for one run, removed with everything in it.
-class RunDirectory {
-public:
-    RunDirectory() : path(makeTempDir()) {}
-    ~RunDirectory() { nftw(path.c_str(), remove, 8, FTW_DEPTH | FTW_PHYS); }
-    std::string file(std::string const& name) const { return path + "/" + name; }
-    std::string const path;
-
-private:
-    static int remove(char const* p, struct stat const*, int, struct FTW*) { return std::remove(p); }
-};
 
 struct Point {
     double x, y, z;
@@ -132,14 +119,14 @@ bool holdsNonNumber(std::string const& text) {
 struct ReferenceRun : ::testing::Test {
     std::string open = sharedStructure("adk_open.pdb");
     std::string closed = sharedStructure("adk_closed.pdb");
-    RunDirectory dir;
+    TempDirectory dir;
     void SetUp() override {
         if (open.empty() || closed.empty()) GTEST_SKIP() << "shared structures not available";
     }
     // The output mask is the directory's file of that name.
     RunResult run(std::vector<std::string> words, std::string const& mask = "adk") {
         words.insert(words.end(), {"-o", dir.file(mask)});
-        return runVelk(words, dir.path);
+        return runVelk(words, dir.path());
     }
 };
 

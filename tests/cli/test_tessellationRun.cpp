@@ -2,7 +2,6 @@
 // a tessellation with bad lines that is reported line by line while the run goes on.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -10,11 +9,6 @@
 #include "sharedData.h"
 
 namespace {
-
-struct TemporaryDirectory {
-    std::string path = makeTempDir();
-    ~TemporaryDirectory() { std::filesystem::remove_all(path); }
-};
 
 std::string logItem(std::string const& name) {
     return name + std::string(65 - name.size(), '.') + " : ";
@@ -31,35 +25,37 @@ int count(std::string const& text, std::string const& what) {
 TEST(TessellationRun, UbiquitinPocketOpening) {
     std::string const vertices = sharedStructure("1ubi.vertices");
     if (vertices.empty()) GTEST_SKIP() << "shared structure collection not found";
-    TemporaryDirectory dir;
-    RunResult const r = runVelk({fixturePath("1ubi.pdb"), "--voronota", vertices, "-o", dir.path + "/ubi"}, dir.path);
+    TempDirectory temp;
+    std::string const dir = temp.path();
+    RunResult const r = runVelk({fixturePath("1ubi.pdb"), "--voronota", vertices, "-o", dir + "/ubi"}, dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Reading Voronota Tessilation"), std::string::npos);
     EXPECT_NE(r.out.find(logItem("Number of tetrahedrons read") + "3819\n"), std::string::npos);
-    EXPECT_NE(r.out.find(logItem("Output filename") + dir.path + "/ubi_vlk_open.pdb\n"), std::string::npos);
+    EXPECT_NE(r.out.find(logItem("Output filename") + dir + "/ubi_vlk_open.pdb\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Pocket volume gradient"), std::string::npos);
-    std::string const file = readFile(dir.path + "/ubi_vlk_open.pdb");
+    std::string const file = readFile(dir + "/ubi_vlk_open.pdb");
     EXPECT_EQ(count(file, "\nMODEL "), 10);
     EXPECT_EQ(count(file, "\nATOM  "), 6020);
     EXPECT_EQ(file.find("nan"), std::string::npos);
-    EXPECT_FALSE(fileExists(dir.path + "/ubi_vlk_1.pdb"));
+    EXPECT_FALSE(fileExists(dir + "/ubi_vlk_1.pdb"));
 
     // With a reference the fit toward it is written, not the pocket.
-    RunResult const withReference = runVelk(
-        {fixturePath("1ubi.pdb"), fixturePath("1ubi.pdb"), "--voronota", vertices, "-o", dir.path + "/ref"}, dir.path);
+    RunResult const withReference =
+        runVelk({fixturePath("1ubi.pdb"), fixturePath("1ubi.pdb"), "--voronota", vertices, "-o", dir + "/ref"}, dir);
     EXPECT_EQ(withReference.status, 0) << withReference.err;
-    EXPECT_TRUE(fileExists(dir.path + "/ref_vlk.pdb"));
-    EXPECT_FALSE(fileExists(dir.path + "/ref_vlk_open.pdb"));
+    EXPECT_TRUE(fileExists(dir + "/ref_vlk.pdb"));
+    EXPECT_FALSE(fileExists(dir + "/ref_vlk_open.pdb"));
 }
 
 TEST(TessellationRun, BadLinesAreReportedAndTheRunGoesOn) {
-    TemporaryDirectory dir;
-    std::string const vertices = dir.path + "/bad.vertices";
+    TempDirectory temp;
+    std::string const dir = temp.path();
+    std::string const vertices = dir + "/bad.vertices";
     std::ofstream(vertices) << "10 20 30 40 1 2 3 4\n"         // line 1: a record, no header
                             << "10 20 30 1 2 3 4\n"            // line 2: a value missing
                             << "10 20 30 602 1 2 3 4\n"        // line 3: atom 602 of 0 to 601
                             << "100 200 300 400 1 2 3 4 5\n";  // line 4
-    RunResult const r = runVelk({fixturePath("1ubi.pdb"), "--voronota", vertices, "-o", dir.path + "/ubi"}, dir.path);
+    RunResult const r = runVelk({fixturePath("1ubi.pdb"), "--voronota", vertices, "-o", dir + "/ubi"}, dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(logItem("Skipped line 2") + "not four atom numbers and four numbers: 10 20 30 1 2 3 4\n"),
               std::string::npos);
@@ -67,5 +63,5 @@ TEST(TessellationRun, BadLinesAreReportedAndTheRunGoesOn) {
     EXPECT_NE(r.out.find(logItem("Skipped line 3") + "atom 602 is not in the structure (atoms 0 to 601)\n"),
               std::string::npos);
     EXPECT_NE(r.out.find(logItem("Number of tetrahedrons used") + "2\n"), std::string::npos);
-    EXPECT_TRUE(fileExists(dir.path + "/ubi_vlk_open.pdb"));
+    EXPECT_TRUE(fileExists(dir + "/ubi_vlk_open.pdb"));
 }

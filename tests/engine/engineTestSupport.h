@@ -11,21 +11,9 @@
 #include "NeighbourList.h"
 #include "System.h"
 #include "cAtomGrid.h"
-#include "cClassicalParserPDB.h"
+#include "atomBuilder.h"
 #include "cPDBAtom.h"
 #include "cPDBSegment.h"
-
-inline std::vector<cPDBAtom> readAtoms(std::string const& path) {
-    cClassicalParserPDB parser;
-    int chains = 0, atoms = 0;
-    parser.readFile(path, chains, atoms, 1);
-    std::vector<cPDBSegment> segments(static_cast<size_t>(chains));
-    std::vector<cPDBAtom> result(static_cast<size_t>(atoms));
-    parser.parseFields(segments.data(), result.data(), true);
-    result.resize(static_cast<size_t>(parser.nAtoms));
-    for (size_t i = 0; i < result.size(); ++i) result[i].index = static_cast<int>(i);
-    return result;
-}
 
 // Consecutive atoms with the same residue number and chain form one block.
 inline std::vector<int> residueBlocks(std::vector<cPDBAtom> const& atoms) {

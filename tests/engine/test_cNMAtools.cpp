@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +19,8 @@
 #include "engineTestSupport.h"
 #include "outputCapture.h"
 #include "sharedData.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
 
 namespace {
 
@@ -29,34 +30,9 @@ std::vector<cPDBAtom> atomsAt(std::vector<cVector3> const& points) {
     return atoms;
 }
 
-// A fresh directory for the files of one test, removed with everything in it at the end of the test.
-struct ScratchDir {
-    ScratchDir() {
-        char pattern[] = "/tmp/velk_nmatools_XXXXXX";
-        char* made = mkdtemp(pattern);
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        path = made;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string path;
-};
-
-bool exists(std::string const& path) {
-    struct stat s;
-    return stat(path.c_str(), &s) == 0;
-}
-
+// A missing file reads "<missing>", never as an empty one.
 std::string fileText(std::string const& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    std::string text = readStream(f);
-    std::fclose(f);
-    return text;
+    return fileExists(path) ? readFile(path) : "<missing>";
 }
 
 // Rows of whitespace-separated numbers.
@@ -256,8 +232,8 @@ TEST(cNMAtools, FluctuationsHandWorked) {
 }
 
 TEST(cNMAtools, AtomCollectivityFilesLayoutAndValues) {
-    ScratchDir scratch;
-    std::string const dir = scratch.path;
+    TempDirectory scratch;
+    std::string const dir = scratch.path();
     std::string const prefix = dir + "/run_col";
     cVector3 const o(0.0);
     // Five atoms in three blocks (0, 0, 1, 1, 2). Mode 1: block starts move by (1,0,0), (0,2,0), (1,1,0); c.c = 8,
@@ -278,13 +254,13 @@ TEST(cNMAtools, AtomCollectivityFilesLayoutAndValues) {
     std::string const row = "    1.000000    1.000000    1.000000\n";
     EXPECT_EQ(fileText(prefix + "_2.txt"), row + row + row);
     EXPECT_EQ(fileText(prefix + "-norm_2.txt"), row + row + row);
-    EXPECT_FALSE(exists(prefix + "_3.txt"));
+    EXPECT_FALSE(fileExists(prefix + "_3.txt"));
     EXPECT_EQ(info.logText.find("Error"), std::string::npos);
 }
 
 TEST(cNMAtools, AtomCollectivityBlockStarts) {
-    ScratchDir scratch;
-    std::string const dir = scratch.path;
+    TempDirectory scratch;
+    std::string const dir = scratch.path();
     cVector3 const o(0.0);
     cVector3 const x(1, 0, 0), y(0, 1, 0);
     struct Case {
@@ -350,8 +326,8 @@ TEST(cNMAtools, AtomCollectivityOfEngineModes) {
     ids.insert(ids.begin() + 5, -1);
     ASSERT_EQ(engine.modes.n_rows, 3 * ids.size());
 
-    ScratchDir scratch;
-    std::string const prefix = scratch.path + "/ubi_col";
+    TempDirectory scratch;
+    std::string const prefix = scratch.path() + "/ubi_col";
     cNMAtools::computeAtomCollectivity(engine.modes, ids, prefix, nullptr);
     auto const plain = numbersOf(fileText(prefix + "_1.txt"));
     auto const norm = numbersOf(fileText(prefix + "-norm_1.txt"));
@@ -376,46 +352,54 @@ TEST(cNMAtools, AtomCollectivityOfEngineModes) {
     }
 }
 
-TEST(cNMAtools, AtomCollectivityOpenFailures) {
-    ScratchDir scratch;
-    std::string const dir = scratch.path;
+TEST(cNMAtools, AtomCollectivityFilesThatFailAreReportedAndTheOthersWritten) {
+    TempDirectory scratch;
+    std::string const dir = scratch.path();
     arma::mat const modes(6, 3, arma::fill::ones);
     std::vector<int> const ids = {0, 1};
-    auto logged = [](cInfo const& info, std::string const& name) {
-        return info.logText.find("Error : cannot open for output") != std::string::npos &&
-               info.logText.find(name) != std::string::npos;
+    // How often the run log names the file with the item.
+    auto logged = [](cInfo const& info, std::string const& item, std::string const& name) {
+        int count = 0;
+        std::string const line = item + std::string(65 - item.size(), '.') + " : " + name + "\n";
+        for (size_t at = info.logText.find(line); at != std::string::npos; at = info.logText.find(line, at + 1))
+            ++count;
+        return count;
     };
+    auto complete = [](std::string const& name) { return numbersOf(fileText(name)).size() == 2u; };
 
-    {  // no directory: nothing is written, the plain file's name is logged
+    {  // no directory: every file is reported, nothing is written
         cInfo info(65);
         std::string const prefix = dir + "/missing/run_col";
         captureStdout([&] { cNMAtools::computeAtomCollectivity(modes, ids, prefix, &info); });
-        EXPECT_TRUE(logged(info, prefix + "_1.txt")) << info.logText;
-        EXPECT_FALSE(exists(prefix + "_1.txt"));
+        for (std::string const k : {"1", "2", "3"}) {
+            EXPECT_EQ(logged(info, "Error : cannot open for output", prefix + "_" + k + ".txt"), 1) << info.logText;
+            EXPECT_EQ(logged(info, "Error : cannot open for output", prefix + "-norm_" + k + ".txt"), 1);
+        }
+        EXPECT_FALSE(fileExists(prefix + "_1.txt"));
     }
-    {  // the second mode's plain file cannot be opened: the first mode stays complete, no third mode
+    {  // the second mode's plain file cannot be opened: the five other files are written whole
         cInfo info(65);
         std::string const prefix = dir + "/second";
         ASSERT_EQ(mkdir((prefix + "_2.txt").c_str(), 0755), 0);
         captureStdout([&] { cNMAtools::computeAtomCollectivity(modes, ids, prefix, &info); });
-        EXPECT_TRUE(logged(info, prefix + "_2.txt")) << info.logText;
-        EXPECT_EQ(numbersOf(fileText(prefix + "_1.txt")).size(), 2u);
-        EXPECT_EQ(numbersOf(fileText(prefix + "-norm_1.txt")).size(), 2u);
-        EXPECT_FALSE(exists(prefix + "-norm_2.txt"));
-        EXPECT_FALSE(exists(prefix + "_3.txt"));
+        EXPECT_EQ(logged(info, "Error : cannot open for output", prefix + "_2.txt"), 1) << info.logText;
+        for (std::string const name : {"_1.txt", "-norm_1.txt", "-norm_2.txt", "_3.txt", "-norm_3.txt"})
+            EXPECT_TRUE(complete(prefix + name)) << name;
     }
-    {  // only the normalised file fails: the plain file of that mode exists and is empty
+    if (fullDeviceAvailable()) {  // a write failure: reported, the file at the name removed, the rest written
         cInfo info(65);
-        std::string const prefix = dir + "/norm";
-        ASSERT_EQ(mkdir((prefix + "-norm_1.txt").c_str(), 0755), 0);
+        std::string const prefix = dir + "/full";
+        ASSERT_EQ(symlink("/dev/full", (prefix + "-norm_1.txt").c_str()), 0);
         captureStdout([&] { cNMAtools::computeAtomCollectivity(modes, ids, prefix, &info); });
-        EXPECT_TRUE(logged(info, prefix + "-norm_1.txt")) << info.logText;
-        EXPECT_EQ(fileText(prefix + "_1.txt"), "");
-        EXPECT_FALSE(exists(prefix + "_2.txt"));
+        EXPECT_EQ(logged(info, "Error : cannot write output", prefix + "-norm_1.txt"), 1) << info.logText;
+        EXPECT_EQ(logged(info, "Error : cannot open for output", prefix + "-norm_1.txt"), 0);
+        EXPECT_FALSE(pathExists(prefix + "-norm_1.txt"));
+        for (std::string const name : {"_1.txt", "_2.txt", "-norm_2.txt", "_3.txt", "-norm_3.txt"})
+            EXPECT_TRUE(complete(prefix + name)) << name;
     }
     {  // without a run log the failure is silent and harmless
         std::string const prefix = dir + "/missing/quiet";
         cNMAtools::computeAtomCollectivity(modes, ids, prefix, nullptr);
-        EXPECT_FALSE(exists(prefix + "_1.txt"));
+        EXPECT_FALSE(fileExists(prefix + "_1.txt"));
     }
 }

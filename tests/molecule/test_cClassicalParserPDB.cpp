@@ -15,6 +15,9 @@
 
 #include "cTrajectory.h"
 #include "outputCapture.h"
+#include "structureFile.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
 
 namespace {
 
@@ -27,35 +30,10 @@ std::string sharedData(std::string const& name) {
     return std::string(VELK_SHARED_DATA) + "/" + name;
 }
 
-bool exists(std::string const& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
-
-std::string readText(std::string const& path) {
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
-    std::fclose(f);
-    return text;
-}
-
 // Writes text into a file of the given name in a per-process temporary directory; returns its path.
 std::string writeTemp(std::string const& name, std::string const& text) {
-    static const std::string dir = [] {
-        std::string pattern = ::testing::TempDir() + "velk_reader_XXXXXX";
-        if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
-        return pattern;
-    }();
-    const std::string path = dir + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write " + path);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    return path;
+    static const TempDirectory dir("velk_reader");
+    return writeFile(dir.file(name), text);
 }
 
 // A PDB atom line built column by column; `name` is the 4-column field as it stands in the file.
@@ -68,22 +46,31 @@ std::string atomLine(char const* record, int serial, char const* name, char altL
 }
 
 struct sRead {
-    std::unique_ptr<cClassicalParserPDB> reader{new cClassicalParserPDB};
+    std::unique_ptr<cClassicalParserPDB> reader;
     int countedChains = 0;
-    int countedAtoms = 0;
     std::vector<cPDBSegment> chains;
     std::vector<cPDBAtom> atoms;
 };
 
-// The calling order of the driver: count, size the arrays, read the first model, truncate the atoms.
-sRead readStructure(std::string const& path, int segmentMode = 1, bool aminoNucleicOnly = true) {
+// The structure as the program reads it.
+sRead readPdb(std::string const& path, int segmentMode = 1, bool aminoNucleicOnly = true) {
+    sStructureFile file = readStructure(path, aminoNucleicOnly, segmentMode);
+    EXPECT_TRUE(file.isRead()) << file.error;
     sRead r;
-    r.reader->readFile(path, r.countedChains, r.countedAtoms, segmentMode, 0);
-    r.chains.resize(static_cast<std::size_t>(r.countedChains));
-    r.atoms.resize(static_cast<std::size_t>(r.countedAtoms));
-    r.reader->parseFields(r.chains.data(), r.atoms.data(), aminoNucleicOnly, ' ');
-    r.atoms.resize(static_cast<std::size_t>(r.reader->nAtoms));
+    r.reader = std::move(file.reader);
+    r.chains = std::move(file.molecule.chains);
+    r.atoms = std::move(file.molecule.atoms);
+    r.countedChains = static_cast<int>(r.chains.size());
     return r;
+}
+
+// The atom lines of the first model, as the reader's counting pass finds them.
+int countAtomLines(std::string const& path, int segmentMode = 1) {
+    cClassicalParserPDB reader;
+    int nChains = 0;
+    int nAtoms = 0;
+    EXPECT_TRUE(reader.readFile(path, nChains, nAtoms, segmentMode));
+    return nAtoms;
 }
 
 // The molecule's sequence: residue codes of all chains in chain and key order.
@@ -129,7 +116,7 @@ TEST(PdbReader, FileTypeComesFromTheLastExtensionIgnoringCase) {
     } cases[] = {{"model.pdb", 0},    {"model.PDB", 0}, {"model.pqr", 1}, {"model.PqR", 1},
                  {"model.pqr.gz", 3}, {"model.ent", 3}, {"model", 3}};
     for (auto const& c : cases) {
-        sRead r = readStructure(writeTemp(c.name, line));
+        sRead r = readPdb(writeTemp(c.name, line));
         EXPECT_EQ(r.reader->fileType, c.type) << c.name;
         EXPECT_EQ(r.reader->nAtoms, 1) << c.name;
     }
@@ -185,7 +172,7 @@ TEST(PdbReader, ReadsEveryColumnOfAnAtomLine) {
     const std::string pdb =
         "ATOM      2  N  BTHR A   1      17.553  14.234   4.214  0.50  5.51           N  \n"
         "HETATM12345 HG21 ILE B  27A     -1.500 -22.250 100.125  0.25 99.99      SEGXFE\n";
-    sRead r = readStructure(writeTemp("columns.pdb", pdb), 1, false);
+    sRead r = readPdb(writeTemp("columns.pdb", pdb), 1, false);
     ASSERT_EQ(r.atoms.size(), 2u);  // both kept: the B atom is the first alternate location met
 
     cPDBAtom const& a = r.atoms[0];
@@ -248,7 +235,7 @@ TEST(PdbReader, ElementFromTheElementColumnsOrTheAtomName) {
     };
     for (auto const& c : cases) {
         const std::string line = atomLine("HETATM", 1, c.name, ' ', "LIG", 'A', 1, 0, 0, 0, c.columns);
-        sRead r = readStructure(writeTemp("element.pdb", line), 1, false);
+        sRead r = readPdb(writeTemp("element.pdb", line), 1, false);
         ASSERT_EQ(r.atoms.size(), 1u) << c.columns << "|" << c.name;
         EXPECT_STREQ(r.atoms[0].element, c.element) << c.columns << "|" << c.name;
         EXPECT_FLOAT_EQ(r.atoms[0].radius, c.radius) << c.element;
@@ -263,7 +250,7 @@ TEST(PdbReader, ShortLinesLeaveTheMissingColumnsEmpty) {
                             + full.substr(0, 44) + "\n"  // ends inside y, after "  -2.5"
                             + full.substr(0, 27) + "\n"  // ends after the insertion code
                             + full.substr(0, 14);        // last line, no newline, ends inside the name
-    sRead r = readStructure(writeTemp("short.pdb", pdb), 1, false);
+    sRead r = readPdb(writeTemp("short.pdb", pdb), 1, false);
     ASSERT_EQ(r.atoms.size(), 5u);
     EXPECT_EQ(r.atoms[0].occupancy, 0.0f);
     EXPECT_EQ(r.atoms[0].tempFactor, 0.0f);
@@ -292,7 +279,7 @@ TEST(PdbReader, NumbersThatAreNotFiniteReadAsZero) {
         std::string line = base;
         line.replace(30, 8, c.field);
         line.replace(54, 6, std::string(c.field).substr(2));
-        sRead r = readStructure(writeTemp("numbers.pdb", line), 1, false);
+        sRead r = readPdb(writeTemp("numbers.pdb", line), 1, false);
         ASSERT_EQ(r.atoms.size(), 1u);
         EXPECT_EQ(r.atoms[0].position.x, c.value) << c.field;
         EXPECT_TRUE(std::isfinite(r.atoms[0].occupancy)) << c.field;
@@ -302,8 +289,9 @@ TEST(PdbReader, NumbersThatAreNotFiniteReadAsZero) {
 
 TEST(PdbReader, TinyAndEmptyFilesGiveNoAtoms) {
     for (std::string text : {"", "A", "ATOM ", "END", "\n\n", "REMARK"}) {
-        sRead r = readStructure(writeTemp("tiny.pdb", text));
-        EXPECT_EQ(r.countedAtoms, 0) << text;
+        const std::string path = writeTemp("tiny.pdb", text);
+        sRead r = readPdb(path);
+        EXPECT_EQ(countAtomLines(path), 0) << text;
         EXPECT_EQ(r.countedChains, 0) << text;
         EXPECT_EQ(r.reader->nAtoms, 0) << text;
         EXPECT_EQ(r.reader->nSegments, 0) << text;
@@ -311,24 +299,34 @@ TEST(PdbReader, TinyAndEmptyFilesGiveNoAtoms) {
     }
 }
 
-TEST(PdbReader, PathsThatAreNotReadableFilesEndTheRunWithStatusOne) {
+TEST(PdbReader, PathsThatAreNotReadableFilesAreRefusedAndEndARunWithStatusOne) {
     const std::string directory = ::testing::TempDir();
     const std::string fifo = writeTemp("placeholder", "") + ".fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string out = writeTemp("death_stdout.txt", "");
     for (std::string const& path : {std::string("/nonexistent/dir/none.pdb"), directory, fifo}) {
+        // The reader and the reading function say so and print nothing (a FIFO must not block).
+        std::string printed = captureStdout([&] {
+            cClassicalParserPDB reader;
+            int nChains = 0;
+            int nAtoms = 0;
+            EXPECT_FALSE(reader.readFile(path, nChains, nAtoms, 1, 0)) << path;
+            sStructureFile file = readStructure(path, true);
+            EXPECT_FALSE(file.isRead()) << path;
+            EXPECT_EQ(file.error, "could not open pdb file " + path);
+            EXPECT_TRUE(file.molecule.atoms.empty());
+        });
+        EXPECT_EQ(printed, "");
+        // A structure a run is given ends it.
         EXPECT_EXIT(
             {
                 FILE* redirected = std::freopen(out.c_str(), "w", stdout);
                 if (!redirected) std::_Exit(99);
-                cClassicalParserPDB reader;
-                int nChains = 0;
-                int nAtoms = 0;
-                reader.readFile(path, nChains, nAtoms, 1, 0);
+                readStructureOrEndRun(path, true);
             },
             ::testing::ExitedWithCode(1), "")
             << path;
-        EXPECT_EQ(readText(out), "Error: could not open pdb file " + path + "\n");
+        EXPECT_EQ(readFile(out), "Error: could not open pdb file " + path + "\n");
     }
     unlink(fifo.c_str());
 }
@@ -346,7 +344,7 @@ TEST(PdbReader, SegmentModesDelimitChains) {
     } cases[] = {
         {1, {{0, 3, 1, 7}, {3, 1, 9, 9}}}, {0, {{0, 2, 1, 2}, {2, 1, 7, 7}, {3, 1, 9, 9}}}, {2, {{0, 4, 1, 9}}}};
     for (auto const& c : cases) {
-        sRead r = readStructure(path, c.mode);
+        sRead r = readPdb(path, c.mode);
         ASSERT_EQ(r.countedChains, static_cast<int>(c.chains.size())) << "mode " << c.mode;
         ASSERT_EQ(r.reader->nSegments, r.countedChains) << "mode " << c.mode;
         for (std::size_t i = 0; i < c.chains.size(); ++i) {
@@ -360,9 +358,9 @@ TEST(PdbReader, SegmentModesDelimitChains) {
 
 TEST(PdbReader, WatersAfterTerMakeAnEmptySecondChain) {
     // 1ubi.pdb: the last residue, TER, three waters, END.
-    sRead r = readStructure(fixture("reader_water_ter.pdb"));
+    sRead r = readPdb(fixture("reader_water_ter.pdb"));
     ASSERT_EQ(r.countedChains, 2);
-    EXPECT_EQ(r.countedAtoms, 8);
+    EXPECT_EQ(countAtomLines(fixture("reader_water_ter.pdb")), 8);
     EXPECT_EQ(r.reader->nAtoms, 5);
     EXPECT_EQ(r.reader->nWaters, 3);
     EXPECT_EQ(r.chains[0].firstAtom, 0);
@@ -384,8 +382,8 @@ TEST(PdbReader, WatersAfterTerMakeAnEmptySecondChain) {
 TEST(PdbReader, KeepsTheFirstAlternateLocationAndAllHydrogens) {
     // 1ejg.pdb residues 1 (A/B) and 22 (PRO A, SER B and C). Kept, counted by hand: residue 1 seven heavy
     // atoms (blank or A) and 18 hydrogens; residue 22 N, six PRO A atoms and nine hydrogens of all three forms.
-    sRead r = readStructure(fixture("reader_altloc.pdb"));
-    EXPECT_EQ(r.countedAtoms, 56);
+    sRead r = readPdb(fixture("reader_altloc.pdb"));
+    EXPECT_EQ(countAtomLines(fixture("reader_altloc.pdb")), 56);
     ASSERT_EQ(r.reader->nAtoms, 41);
     int hydrogens = 0;
     std::set<std::string> heavyKept;
@@ -411,15 +409,15 @@ TEST(PdbReader, KeepsTheFirstAlternateLocationAndAllHydrogens) {
         std::string pdb;
         int serial = 0;
         for (char alt : c.altLocs) pdb += atomLine("ATOM", ++serial, " CB ", alt, "SER", 'A', 1, 0, 0, 0, " C");
-        sRead hand = readStructure(writeTemp("alt.pdb", pdb));
+        sRead hand = readPdb(writeTemp("alt.pdb", pdb));
         EXPECT_EQ(hand.reader->nAtoms, c.kept) << std::string(c.altLocs.begin(), c.altLocs.end());
     }
 }
 
 TEST(PdbReader, AminoNucleicOnlyDropsLigandHeavyAtomsButKeepsTheirHydrogens) {
     // 1a1p.pdb residue 13 (THR) and the NH2 cap (HETATM, one N, two H).
-    sRead only = readStructure(fixture("reader_ligand_hydrogens.pdb"), 1, true);
-    sRead all = readStructure(fixture("reader_ligand_hydrogens.pdb"), 1, false);
+    sRead only = readPdb(fixture("reader_ligand_hydrogens.pdb"), 1, true);
+    sRead all = readPdb(fixture("reader_ligand_hydrogens.pdb"), 1, false);
     EXPECT_EQ(only.reader->nAtoms, 16);
     EXPECT_EQ(all.reader->nAtoms, 17);
     EXPECT_STREQ(only.atoms[14].name, "1HN");
@@ -431,7 +429,7 @@ TEST(PdbReader, AminoNucleicOnlyDropsLigandHeavyAtomsButKeepsTheirHydrogens) {
 
 TEST(PdbReader, EveryResidueWithACAlphaGetsOneCodeEvenWhenItsHydrogensComeFirst) {
     // 1a1p.pdb residues 1-3 (ILE, CYS, VAL) with the hydrogen lines of CYS 2 moved before its heavy atoms.
-    sRead r = readStructure(fixture("reader_hydrogens_first.pdb"));
+    sRead r = readPdb(fixture("reader_hydrogens_first.pdb"));
     ASSERT_EQ(r.chains.size(), 1u);
     EXPECT_EQ(sequenceOf(r.chains), "ICV");
     EXPECT_EQ(residueKeys(r.chains), (std::vector<int>{1, 2, 3}));
@@ -446,7 +444,7 @@ TEST(PdbReader, EveryResidueWithACAlphaGetsOneCodeEvenWhenItsHydrogensComeFirst)
                             atomLine("ATOM", 4, " N  ", ' ', "GLY", 'A', 1, 0, 0, 0) +    // same key: same residue
                             "TER\n" + atomLine("ATOM", 5, " CB ", ' ', "SER", 'B', 1, 0, 0, 0) +
                             atomLine("ATOM", 6, " CA ", ' ', "MSE", 'B', 2, 0, 0, 0) + inserted + "END\n";
-    sRead two = readStructure(writeTemp("residues.pdb", pdb));
+    sRead two = readPdb(writeTemp("residues.pdb", pdb));
     ASSERT_EQ(two.chains.size(), 2u);
     EXPECT_EQ(residueKeys({two.chains[0]}), (std::vector<int>{1}));
     EXPECT_EQ(residueKeys({two.chains[1]}), (std::vector<int>{3, 4}));
@@ -459,7 +457,7 @@ TEST(PdbReader, PqrColumnsGiveChargeAndRadius) {
     const std::string fixedColumns = "ATOM      1  N   MET A   1      27.343  24.294   2.683-0.300 1.850\n";
     const std::string converter = "ATOM      2  CA  MET A   1      26.381  25.361   2.894  0.0221 1.9080\n";
     const std::string touching = "ATOM      3  C   MET A   1      26.997  26.557   3.583-0.57110.125\n";
-    sRead r = readStructure(writeTemp("charges.pqr", fixedColumns + converter + touching));
+    sRead r = readPdb(writeTemp("charges.pqr", fixedColumns + converter + touching));
     ASSERT_EQ(r.atoms.size(), 3u);
     EXPECT_FLOAT_EQ(r.atoms[0].charge, -0.3f);
     EXPECT_FLOAT_EQ(r.atoms[0].pqrRadius, 1.85f);
@@ -472,7 +470,7 @@ TEST(PdbReader, PqrColumnsGiveChargeAndRadius) {
         EXPECT_EQ(a.tempFactor, 0.0f);
     }
     // The same lines in a PDB file are occupancy and temperature factor by column.
-    sRead asPdb = readStructure(writeTemp("charges.pdb", fixedColumns));
+    sRead asPdb = readPdb(writeTemp("charges.pdb", fixedColumns));
     EXPECT_FLOAT_EQ(asPdb.atoms[0].occupancy, -0.3f);
     EXPECT_FLOAT_EQ(asPdb.atoms[0].tempFactor, 1.85f);
     EXPECT_EQ(asPdb.atoms[0].charge, 0.0f);
@@ -489,7 +487,7 @@ TEST(PdbReader, MissingResidueEntriesAreListedPerChain) {
         atomLine("ATOM", 2, " CA ", ' ', "ALA", 'B', 38, 0, 0, 0) + "END\n";
     std::string printed;
     sRead r;
-    printed = captureStdout([&] { r = readStructure(writeTemp("missing.pdb", pdb)); });
+    printed = captureStdout([&] { r = readPdb(writeTemp("missing.pdb", pdb)); });
     EXPECT_EQ(printed, "");  // only later models report the header
     ASSERT_EQ(r.reader->sequences.count('A'), 1u);
     ASSERT_EQ(r.reader->sequences.count('B'), 1u);
@@ -509,10 +507,10 @@ TEST(PdbReader, MissingResidueEntriesAreListedPerChain) {
 TEST(PdbReader, LaterModelsUseTheFirstModelsFilterAndMismatchedModelsAreDropped) {
     // 2k39_truncated.pdb residues 1-2 of models 1-3 (36 atoms with hydrogens); model 3 lacks its last hydrogen.
     const std::string path = fixture("reader_models.pdb");
-    sRead r = readStructure(path);
+    sRead r = readPdb(path);
     ASSERT_EQ(r.reader->nAtoms, 36);
     ASSERT_TRUE(r.reader->hasMoreModels);
-    const std::string text = readText(path);
+    const std::string text = readFile(path);
     const long model2 = static_cast<long>(text.find("ATOM", text.find("MODEL        2")));
     EXPECT_EQ(r.reader->position, model2);
 
@@ -543,12 +541,12 @@ TEST(PdbReader, ModelLookAheadAndMissingResidueHeaderBetweenModels) {
     const std::string atom1 = atomLine("ATOM", 1, " CA ", ' ', "ALA", 'A', 1, 1, 2, 3);
     const std::string atom2 = atomLine("ATOM", 2, " CA ", ' ', "GLY", 'A', 2, 4, 5, 6);
     // A trailing END after the last ENDMDL is no further model.
-    sRead one = readStructure(writeTemp("one.pdb", "MODEL 1\n" + atom1 + atom2 + "ENDMDL\nEND\n"));
+    sRead one = readPdb(writeTemp("one.pdb", "MODEL 1\n" + atom1 + atom2 + "ENDMDL\nEND\n"));
     EXPECT_FALSE(one.reader->hasMoreModels);
 
     const std::string pdb = "MODEL 1\n" + atom1 + atom2 + "ENDMDL\nMODEL 2\n" + atom1 + atom2 +
                             "ENDMDL\nREMARK 465   M RES C SSSEQI\nMODEL 3\n" + atom2 + atom1 + "ENDMDL\n";
-    sRead r = readStructure(writeTemp("three.pdb", pdb));
+    sRead r = readPdb(writeTemp("three.pdb", pdb));
     cTrajectory trajectory(nullptr);
     trajectory.nAtoms = 2;
     int calls = 0;
@@ -600,11 +598,11 @@ TEST(PdbReader, ReadsEveryStructureOfTheSharedCollection) {
         {"cobrotoxin.pdb", 19385, 1, 918, 9224, 438, 0, 62, 0},
         {"nmr_neopetrosiamide.pdb", 392, 1, 383, 0, 182, 9, 27, 23},
     };
-    if (!exists(sharedData("1ubi.pdb"))) GTEST_SKIP() << "shared structure collection not found";
+    if (!fileExists(sharedData("1ubi.pdb"))) GTEST_SKIP() << "shared structure collection not found";
     for (auto const& c : cases) {
         SCOPED_TRACE(c.file);
-        sRead r = readStructure(sharedData(c.file));
-        EXPECT_EQ(r.countedAtoms, c.linesCounted);
+        sRead r = readPdb(sharedData(c.file));
+        EXPECT_EQ(countAtomLines(sharedData(c.file)), c.linesCounted);
         EXPECT_EQ(r.countedChains, c.chains);
         EXPECT_EQ(r.reader->nSegments, c.chains);
         EXPECT_EQ(r.reader->nAtoms, c.kept);
@@ -636,15 +634,15 @@ TEST(PdbReader, ReadsEveryStructureOfTheSharedCollection) {
 }
 
 TEST(PdbReader, RealFileDetails) {
-    if (!exists(sharedData("1ubi.pdb"))) GTEST_SKIP() << "shared structure collection not found";
+    if (!fileExists(sharedData("1ubi.pdb"))) GTEST_SKIP() << "shared structure collection not found";
     {
         // The sequence of the file's SEQRES records.
-        sRead r = readStructure(sharedData("1ubi.pdb"));
+        sRead r = readPdb(sharedData("1ubi.pdb"));
         EXPECT_EQ(sequenceOf(r.chains), "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG");
     }
     {
         // Charge and radius sums over the non-water atoms, by awk over the last two fields of each line.
-        sRead r = readStructure(sharedData("1ubi.pqr"));
+        sRead r = readPdb(sharedData("1ubi.pqr"));
         double charge = 0, radius = 0;
         for (cPDBAtom const& a : r.atoms) {
             charge += a.charge;
@@ -661,7 +659,7 @@ TEST(PdbReader, RealFileDetails) {
         // Hybrid-36 serial numbers: the first 99,960 atom lines are decimal (the last is 99999), the remaining
         // 65,005 are hybrid-36 from "A0000" (100000) to "A1E6M": 10*36^4 + 1*36^3 + 14*36^2 + 6*36 + 22
         // = 16861198, minus 10*36^4 = 16796160, plus 100000 gives 165038.
-        sRead r = readStructure(sharedData("6zu5.pdb"));
+        sRead r = readPdb(sharedData("6zu5.pdb"));
         ASSERT_EQ(r.atoms.size(), 164965u);
         EXPECT_EQ(r.atoms[99959].serial, 99999);
         EXPECT_EQ(r.atoms[99960].serial, 100000);
@@ -676,15 +674,15 @@ TEST(PdbReader, RealFileDetails) {
     {
         // 3mht.pdb: chain changes without TER separate chains in mode 0 (DNA chains C and D, protein A, ligand
         // and water groups).
-        sRead r = readStructure(sharedData("3mht.pdb"), 0);
+        sRead r = readPdb(sharedData("3mht.pdb"), 0);
         EXPECT_EQ(r.countedChains, 7);
         EXPECT_EQ(r.reader->nSegments, 7);
-        sRead hetero = readStructure(sharedData("3mht.pdb"), 1, false);
+        sRead hetero = readPdb(sharedData("3mht.pdb"), 1, false);
         EXPECT_EQ(hetero.reader->nAtoms, 3141);  // 26 atoms of the SAH ligand come in
     }
     {
         // The last frame of the NMR ensemble is model 24, whose first atom line is N PHE A 1.
-        sRead r = readStructure(sharedData("nmr_neopetrosiamide.pdb"));
+        sRead r = readPdb(sharedData("nmr_neopetrosiamide.pdb"));
         cTrajectory trajectory(nullptr);
         trajectory.nAtoms = r.reader->nAtoms;
         readLaterModels(*r.reader, trajectory, true);

@@ -9,19 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "cClassicalParserPDB.h"
+#include "freshProcessTest.h"
 #include "cPDBSegment.h"
 #include "cPeriodicTable.h"
 
 namespace {
 
-class AtomRecord : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        cPDBAtom::initMaps();
-        cPDBAtom::initResCodes();
-    }
-};
+class AtomRecord : public ::testing::Test {};
 
 cPDBAtom makeAtom(char const* name, char const* resName, char const* element) {
     cPDBAtom a;
@@ -154,8 +148,24 @@ TEST_F(AtomRecord, TablesHoldExactlyTheirEntriesAndRefillingChangesNothing) {
         EXPECT_EQ(cPDBAtom::resCode.size(), 22u);
         cPDBAtom::initMaps();
         cPDBAtom::initResCodes();
-        cClassicalParserPDB reader;  // every reader fills them again
     }
+}
+
+// A fresh process, in which nothing has read a structure yet: the tables are ready all the same.
+class AtomTablesFresh : public FreshProcessTest {};
+
+TEST_F(AtomTablesFresh, TablesNeedNoSetUp) {
+    EXPECT_EXIT(
+        {
+            cPDBAtom water;
+            std::strcpy(water.resName, "HOH");
+            cPDBAtom alanine;
+            std::strcpy(alanine.resName, "ALA");
+            bool const ready =
+                water.isWater() && alanine.getResCode() == 'A' && cPDBAtom::findResType("ALA") == PDBResType::ALA;
+            std::exit(ready ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AtomRecord, ElementTableMatchesTheListedValues) {

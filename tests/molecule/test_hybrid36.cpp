@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cClassicalParserPDB.h"
+#include "structureFile.h"
 #include "cPDBAtom.h"
 #include "hybrid36.h"
 
@@ -76,16 +76,9 @@ TEST(Hybrid36, WideSerialAndResidueNumbersKeepTheColumnsOfAnAtomLine) {
     const std::string pdbPath = std::string(path) + ".pdb";
     std::rename(path, pdbPath.c_str());
 
-    cClassicalParserPDB reader;
-    int nChains = 0;
-    int nAtoms = 0;
-    reader.readFile(pdbPath, nChains, nAtoms, 1);
-    ASSERT_EQ(nAtoms, 1);
-    std::vector<cPDBSegment> chains(static_cast<std::size_t>(nChains));
-    std::vector<cPDBAtom> atoms(1);
-    reader.parseFields(chains.data(), atoms.data(), true);
+    const std::vector<cPDBAtom> atoms = readStructure(pdbPath, true).molecule.atoms;
     std::remove(pdbPath.c_str());
-    ASSERT_EQ(reader.nAtoms, 1);
+    ASSERT_EQ(atoms.size(), 1u);
     EXPECT_EQ(atoms[0].serial, 123456);
     EXPECT_EQ(atoms[0].resSeq, 12345);
     EXPECT_STREQ(atoms[0].name, "CA");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cClassicalParserPDB.h"
+#include "atomBuilder.h"
 #include "cPDBAtom.h"
 #include "outputCapture.h"
 
@@ -18,18 +18,6 @@ namespace {
 
 std::string fixture(std::string const& name) {
     return std::string(VELK_TEST_DATA) + "/" + name;
-}
-
-std::vector<cPDBAtom> readAtoms(std::string const& path) {
-    cClassicalParserPDB reader;
-    int nChains = 0;
-    int nAtoms = 0;
-    reader.readFile(path, nChains, nAtoms, 1, 0);
-    std::vector<cPDBSegment> chains(static_cast<std::size_t>(nChains));
-    std::vector<cPDBAtom> atoms(static_cast<std::size_t>(nAtoms));
-    reader.parseFields(chains.data(), atoms.data(), false, ' ');
-    atoms.resize(static_cast<std::size_t>(reader.nAtoms));
-    return atoms;
 }
 
 std::vector<std::string> atomLinesOf(std::string const& path) {
@@ -78,7 +66,7 @@ TEST(PdbAtomLine, ReproducesTheFirstSixtySixColumnsOfFileLines) {
     for (char const* name : {"reader_ligand_hydrogens.pdb", "reader_altloc.pdb"}) {
         std::map<int, std::string> bySerial;
         for (std::string const& line : atomLinesOf(fixture(name))) bySerial[std::stoi(line.substr(6, 5))] = line;
-        const std::vector<cPDBAtom> atoms = readAtoms(fixture(name));
+        const std::vector<cPDBAtom> atoms = readAtoms(fixture(name), false);
         ASSERT_FALSE(atoms.empty());
         for (cPDBAtom const& atom : atoms) {
             // The name field as written: four characters from column 13, shorter names from column 14 ("1HN").
@@ -159,14 +147,14 @@ TEST(PdbAtomLine, WriteLinePdbWritesTheSameLine) {
 
 TEST(PdbAtomLine, WrittenLinesReadBackToTheSameAtoms) {
     for (char const* name : {"reader_altloc.pdb", "reader_ligand_hydrogens.pdb", "reader_hydrogens_first.pdb"}) {
-        const std::vector<cPDBAtom> atoms = readAtoms(fixture(name));
+        const std::vector<cPDBAtom> atoms = readAtoms(fixture(name), false);
         const std::string copy = ::testing::TempDir() + "velk_written_" + name;
         FILE* f = std::fopen(copy.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         for (cPDBAtom const& atom : atoms) atom.toFile(f);
         std::fclose(f);
 
-        const std::vector<cPDBAtom> back = readAtoms(copy);
+        const std::vector<cPDBAtom> back = readAtoms(copy, false);
         ASSERT_EQ(back.size(), atoms.size()) << name;
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             SCOPED_TRACE(std::string(name) + " atom " + std::to_string(i));

@@ -16,9 +16,9 @@
 #include <set>
 #include <sstream>
 
-#include "../aligner/alignerTestSupport.h"
 #include "atomPairs.h"
 #include "driverTestSupport.h"
+#include "freshProcessTest.h"
 #include "outputCapture.h"
 #include "sharedData.h"
 

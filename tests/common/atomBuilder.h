@@ -1,13 +1,15 @@
-// Test support: atom records built field by field, and molecules read from the shared structure files.
+// Test support: atom records built field by field, and atoms and molecules read from structure files.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "cClassicalParserPDB.h"
+#include <vector>
+
 #include "cMolecule.h"
-#include "sharedData.h"
 #include "cPDBAtom.h"
+#include "sharedData.h"
+#include "structureFile.h"
 
 struct AtomSpec {
     char const* name;
@@ -30,8 +32,6 @@ void copyField(char (&field)[size], char const* text) {
 
 // Every field set; the residue type looked up from the residue name.
 inline cPDBAtom makeAtom(AtomSpec const& s, cVector3 const& position = cVector3(0.0), int index = 0) {
-    cPDBAtom::initMaps();
-    cPDBAtom::initResCodes();
     cPDBAtom a;
     a.position = position;
     a.mass = 1.0f;
@@ -60,18 +60,16 @@ inline cPDBAtom makeAtom(AtomSpec const& s, cVector3 const& position = cVector3(
     return a;
 }
 
-// Path of a file of the shared structure collection next to the repository; empty when it is not there.
-// The first model of a structure file as the reader keeps it (amino and nucleic acids).
+// The kept atoms of a structure file's first model, read as the program reads them (amino and nucleic acids
+// only, or with hetero groups).
+inline std::vector<cPDBAtom> readAtoms(std::string const& path, bool aminoNucleicOnly = true) {
+    return readStructure(path, aminoNucleicOnly).molecule.atoms;
+}
+
+// The first model of a structure file as a molecule named after the path, chains also split where the chain
+// identifier changes.
 inline cMolecule readMolecule(std::string const& path) {
-    cClassicalParserPDB reader;
-    int nChains = 0;
-    int nAtoms = 0;
-    reader.readFile(path, nChains, nAtoms, 0, 0);
-    cMolecule m;
-    m.chains.resize(static_cast<std::size_t>(nChains));
-    m.atoms.resize(static_cast<std::size_t>(nAtoms));
-    reader.parseFields(m.chains.data(), m.atoms.data(), true, ' ');
-    m.atoms.resize(static_cast<std::size_t>(reader.nAtoms));
+    cMolecule m = readStructure(path, true, 0).molecule;
     m.name = path;
     return m;
 }

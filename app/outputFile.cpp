@@ -1,0 +1,46 @@
+// An output file of the program.
+#include "outputFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cInfo.h"
+
+namespace {
+
+// Removes what the program wrote at name: a regular file, or a symbolic link (the link, never its target).
+// A device or a pipe named as output (/dev/full, a FIFO) is never removed.
+void removeWritten(std::string const& name) {
+    struct stat status;
+    if (lstat(name.c_str(), &status) != 0) return;
+    if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) unlink(name.c_str());
+}
+
+}  // namespace
+
+cOutputFile::cOutputFile(std::string const& name, cInfo* info, char const* openFailure)
+    : name(name), info(info), file(std::fopen(name.c_str(), "w")) {
+    if (!file && info) info->printInfo(openFailure, name);
+}
+
+cOutputFile::~cOutputFile() {
+    close();
+}
+
+void cOutputFile::write(std::string const& text) {
+    if (file) std::fwrite(text.data(), 1, text.size(), file);
+}
+
+bool cOutputFile::close() {
+    if (!file) return true;
+    bool const failed = std::ferror(file) != 0;
+    bool const closed = std::fclose(file) == 0;
+    file = nullptr;
+    if (failed || !closed) {
+        // A file cut short by a full disk or a lost device is not left looking complete.
+        removeWritten(name);
+        if (info) info->printInfo("Error : cannot write output", name);
+        return false;
+    }
+    return true;
+}
