@@ -2,7 +2,6 @@
 // a tessellation with bad lines that is reported line by line while the run goes on.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "runVelk.h"
@@ -51,10 +50,11 @@ TEST(TessellationRun, BadLinesAreReportedAndTheRunGoesOn) {
     TempDirectory temp;
     std::string const dir = temp.path();
     std::string const vertices = dir + "/bad.vertices";
-    std::ofstream(vertices) << "10 20 30 40 1 2 3 4\n"         // line 1: a record, no header
-                            << "10 20 30 1 2 3 4\n"            // line 2: a value missing
-                            << "10 20 30 602 1 2 3 4\n"        // line 3: atom 602 of 0 to 601
-                            << "100 200 300 400 1 2 3 4 5\n";  // line 4
+    writeFile(vertices,
+              "10 20 30 40 1 2 3 4\n"          // line 1: a record, no header
+              "10 20 30 1 2 3 4\n"             // line 2: a value missing
+              "10 20 30 602 1 2 3 4\n"         // line 3: atom 602 of 0 to 601
+              "100 200 300 400 1 2 3 4 5\n");  // line 4
     RunResult const r = runVelk({fixturePath("1ubi.pdb"), "--voronota", vertices, "-o", dir + "/ubi"}, dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(logItem("Skipped line 2") + "not four atom numbers and four numbers: 10 20 30 1 2 3 4\n"),

@@ -6,24 +6,18 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "cInfo.h"
 #include "cVoronota.h"
 #include "driverTestSupport.h"
 #include "sharedData.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// A temporary directory removed with everything in it.
-struct TemporaryDirectory {
-    std::string path = outputDirectory();
-    ~TemporaryDirectory() { std::filesystem::remove_all(path); }
-};
 
 std::string logItem(std::string const& name) {
     return name + std::string(65 - name.size(), '.') + " : ";
@@ -202,13 +196,13 @@ TEST(TessellationReader, RecordsCommentsAndBadLines) {
 }
 
 TEST(TessellationReader, OnlyRegularFilesAreRead) {
-    TemporaryDirectory dir;
-    std::string const fifo = dir.path + "/fifo";
+    TempDirectory dir;
+    std::string const fifo = dir.path() + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string const good = dir.path + "/good.vertices";
-    std::ofstream(good) << "0 1 2 3 1 2 3 4\n";
+    std::string const good = dir.path() + "/good.vertices";
+    writeFile(good, "0 1 2 3 1 2 3 4\n");
     // A missing file, a directory, devices that never end, and a FIFO without a writer (which must not block).
-    for (std::string const& name : {dir.path + "/missing", dir.path, std::string("/dev/zero"), fifo}) {
+    for (std::string const& name : {dir.path() + "/missing", dir.path(), std::string("/dev/zero"), fifo}) {
         cInfo info(65);
         cVoronota v(&info, nullptr);
         v.readTesselation(name);
@@ -280,8 +274,8 @@ TEST(SolidAngles, RegularGenericAndFlatTetrahedra) {
 }
 
 TEST(PocketAmplitudes, VolumeGradientAgainstFiniteDifferences) {
-    TemporaryDirectory dir;
-    auto d = solvedUbiquitin(dir.path + "/ubi");
+    TempDirectory dir;
+    auto d = solvedUbiquitin(dir.path() + "/ubi");
     cVLK const& vlk = *d->vlk;
     NormalModeEngine const& e = *vlk.engine;
     std::vector<cVector3> const input = positionsOf(vlk.molecule.atoms);
@@ -324,8 +318,8 @@ TEST(PocketAmplitudes, VolumeGradientAgainstFiniteDifferences) {
 }
 
 TEST(PocketAmplitudes, NoDirectionGivesZeros) {
-    TemporaryDirectory dir;
-    auto d = solvedUbiquitin(dir.path + "/ubi");
+    TempDirectory dir;
+    auto d = solvedUbiquitin(dir.path() + "/ubi");
     cVLK const& vlk = *d->vlk;
     // Atoms 0 to 7 are MET 1, one rigid block: its modes move them rigidly, which keeps volumes.
     ASSERT_EQ(vlk.atomBlockIds[0], vlk.atomBlockIds[7]);
@@ -381,9 +375,9 @@ TEST(PocketAmplitudes, EdgeStretchIsTheLargestStretchDirection) {
 TEST(PocketOutput, UbiquitinTessellationOpensThePocket) {
     std::string const vertices = sharedStructure("1ubi.vertices");
     if (vertices.empty()) GTEST_SKIP() << "shared structure collection not found";
-    TemporaryDirectory dir;
+    TempDirectory dir;
     auto d = std::make_unique<Driver>();
-    d->params.outputMask = dir.path + "/ubi";
+    d->params.outputMask = dir.path() + "/ubi";
     d->params.voronotaFile = vertices;
     d->params.test = true;  // the pocket file takes the place of the test file
     cVLK& vlk = *d->vlk;
@@ -398,10 +392,10 @@ TEST(PocketOutput, UbiquitinTessellationOpensThePocket) {
     vlk.doNMA();
     vlk.writeOtput();
 
-    EXPECT_NE(d->log().find(logItem("Output filename") + dir.path + "/ubi_vlk_open.pdb\n"), std::string::npos);
-    EXPECT_FALSE(std::ifstream(dir.path + "/ubi_vlk_test.pdb").good());
-    EXPECT_FALSE(std::ifstream(dir.path + "/ubi_vlk_1.pdb").good());
-    TrajectoryFile const t = readTrajectoryFile(dir.path + "/ubi_vlk_open.pdb");
+    EXPECT_NE(d->log().find(logItem("Output filename") + dir.path() + "/ubi_vlk_open.pdb\n"), std::string::npos);
+    EXPECT_FALSE(fileExists(dir.path() + "/ubi_vlk_test.pdb"));
+    EXPECT_FALSE(fileExists(dir.path() + "/ubi_vlk_1.pdb"));
+    TrajectoryFile const t = readTrajectoryFile(dir.path() + "/ubi_vlk_open.pdb");
     ASSERT_EQ(t.frames.size(), 10u);
     EXPECT_EQ(t.header.size(), 4u);  // no REMARK line of one mode
 
@@ -424,21 +418,22 @@ TEST(PocketOutput, UbiquitinTessellationOpensThePocket) {
 }
 
 TEST(PocketOutput, UnreadableTessellationWritesTheInputAndSaysWhy) {
-    TemporaryDirectory dir;
+    TempDirectory dir;
     auto d = std::make_unique<Driver>();
-    d->params.outputMask = dir.path + "/ubi";
-    d->params.voronotaFile = dir.path + "/missing.vertices";
+    d->params.outputMask = dir.path() + "/ubi";
+    d->params.voronotaFile = dir.path() + "/missing.vertices";
     cVLK& vlk = *d->vlk;
     vlk.readPDB(vlk.molecule, fixturePath("1ubi.pdb"));
     vlk.readVoronota();
     vlk.constructHessian();
     vlk.doNMA();
     vlk.writeOtput();
-    EXPECT_NE(d->log().find(logItem("Error while opening file") + dir.path + "/missing.vertices\n"), std::string::npos);
+    EXPECT_NE(d->log().find(logItem("Error while opening file") + dir.path() + "/missing.vertices\n"),
+              std::string::npos);
     EXPECT_NE(
         d->log().find(logItem("Pocket volume gradient") + "zero (no tetrahedra): every frame is the input structure\n"),
         std::string::npos);
-    TrajectoryFile const t = readTrajectoryFile(dir.path + "/ubi_vlk_open.pdb");
+    TrajectoryFile const t = readTrajectoryFile(dir.path() + "/ubi_vlk_open.pdb");
     ASSERT_EQ(t.frames.size(), 10u);
     std::vector<cVector3> const input = positionsOf(vlk.molecule.atoms);
     for (auto const& frame : t.frames) {
