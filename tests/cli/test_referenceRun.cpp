@@ -141,11 +141,13 @@ TEST_F(ReferenceRun, TransitionsMoveTowardTheReference) {
     EXPECT_GT(cycles, 10u);
     EXPECT_EQ(countLines(r.out, "stepSize = "), cycles);
     for (std::string const& line : lines(r.out))
-        if (line.rfind("norm = ", 0) == 0 || line.rfind("stepSize = ", 0) == 0) EXPECT_EQ(line.back(), ' ') << line;
+        if (line.rfind("norm = ", 0) == 0 || line.rfind("stepSize = ", 0) == 0) {
+            EXPECT_EQ(line.back(), ' ') << line;
+        }
     Frames const f = readFrames(dir.file("adk_vlk.pdb"));
     ASSERT_EQ(f.models.size(), cycles);
     for (size_t i = 0; i < f.models.size(); ++i) {
-        char expected[16];
+        char expected[32];
         std::snprintf(expected, sizeof expected, "MODEL%6zu", i + 1);
         EXPECT_EQ(f.models[i], expected);
         EXPECT_EQ(f.ends[i], "ENDMDL");

@@ -3,14 +3,11 @@
 // superposition and the printed row of the best-amplitude fit against a dense least-squares solution, both written
 // in this file.
 #include <gtest/gtest.h>
-#include <ftw.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <armadillo>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -21,26 +18,10 @@
 #include "freshProcessTest.h"
 #include "outputCapture.h"
 #include "sharedData.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
 
 namespace {
-
-// A directory of its own for the variant structures, removed with everything in it.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        char pattern[] = "/tmp/velk-reference-XXXXXX";
-        char const* made = mkdtemp(pattern);
-        path = made ? made : "";
-    }
-    ~ScratchDirectory() {
-        if (!path.empty()) nftw(path.c_str(), remove, 8, FTW_DEPTH | FTW_PHYS);
-    }
-    std::string file(std::string const& name) const { return path + "/" + name; }
-
-private:
-    static int remove(char const* p, struct stat const*, int, struct FTW*) { return std::remove(p); }
-    std::string path;
-};
 
 // The aligner keeps process-wide state: every case that aligns runs in a fresh copy of the test program.
 class ReferenceStepsFresh : public FreshProcessTest {};
@@ -237,7 +218,7 @@ using Residues = std::map<int, std::vector<Line>>;
 
 Residues readResidues(std::string const& path) {
     Residues residues;
-    std::ifstream in(path);
+    std::istringstream in(readFile(path));
     std::string text;
     while (std::getline(in, text))
         if (text.compare(0, 6, "ATOM  ") == 0) residues[Line{text}.resSeq()].push_back(Line{text});
@@ -343,14 +324,10 @@ TEST_P(HomologousReference, PairsTheSameAtomsAndFitsThem) {
     Variant const& variant = variants()[GetParam()];
     IN_FRESH_PROCESS({
         // Made in the child, which ends without running the destructors of what outlives this body.
-        ScratchDirectory scratch;
+        TempDirectory scratch;
         Residues residues = readResidues(closed);
         variant.make(residues);
-        std::string const path = scratch.file(std::string(variant.name) + ".pdb");
-        {
-            std::ofstream out(path);
-            out << writeResidues(residues);
-        }
+        std::string const path = writeFile(scratch.file(std::string(variant.name) + ".pdb"), writeResidues(residues));
         Driver run;
         readAndAlign(run, open, path);
         cVLK& v = *run.vlk;
