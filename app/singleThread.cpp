@@ -5,15 +5,18 @@
 
 namespace {
 
-void setThreads(char const* function) {
+void callWith(char const* function, int value) {
     using Setter = void (*)(int);
     // Looked up at run time: the libraries come in through the matrix library and the sparse solver.
-    if (void* symbol = dlsym(RTLD_DEFAULT, function)) reinterpret_cast<Setter>(symbol)(1);
+    if (void* symbol = dlsym(RTLD_DEFAULT, function)) reinterpret_cast<Setter>(symbol)(value);
 }
 
 }  // namespace
 
 void useOneThread() {
-    setThreads("openblas_set_num_threads");
-    setThreads("omp_set_num_threads");
+    callWith("openblas_set_num_threads", 1);
+    callWith("omp_set_num_threads", 1);
+    // The sparse Cholesky factorisation asks OpenMP for a fixed team of four threads, which the thread count
+    // above does not limit; with no active parallel level allowed every such region runs on the calling thread.
+    callWith("omp_set_max_active_levels", 0);
 }

@@ -49,6 +49,23 @@ if [ -f "$data/adk_closed.pdb" ]; then
   run "with a reference" "$data/adk_open.pdb" "$data/adk_closed.pdb"
   run "nonlinear transition" "$data/adk_open.pdb" "$data/adk_closed.pdb" --nlin --nIter 2
 fi
+# Trust-region dynamics, adk_open toward adk_closed: a run without steps and one with three; one step (network
+# rebuilt, spring gradient, trust-region solve, atoms moved) costs a third of the difference.
+if [ -f "$data/adk_open.pdb" ] && [ -f "$data/adk_closed.pdb" ]; then
+  echo "== trust-region dynamics: adk_open.pdb adk_closed.pdb -d 1 --nIter 0 / 3"
+  wall() {  # seconds of one run with the given extra words
+    local start end
+    start=$(date +%s.%N)
+    "$velk" "$data/adk_open.pdb" "$data/adk_closed.pdb" -o "$work/dyn" -d 1 "$@" > "$work/log" 2>&1 || {
+      echo "velk failed:"; tail -20 "$work/log"; return 1; }
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+  }
+  none=$(wall --nIter 0)
+  three=$(wall --nIter 3)
+  grep -E "^RMSD to the reference" "$work/log" | item
+  awk -v a="$none" -v b="$three" 'BEGIN { printf "without steps %.2f s, three steps %.2f s: %.2f s per step\n\n", a, b, (b - a) / 3 }'
+fi
 run "default analysis" "$data/6zu5.pdb"
 run "modes only" "$data/6zu5.pdb" -s 0
 

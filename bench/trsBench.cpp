@@ -12,6 +12,7 @@
 #include "TRSSolver.h"
 #include "cPDBAtom.h"
 #include "structureFile.h"
+#include "singleThread.h"
 
 namespace {
 
@@ -27,12 +28,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s structure.pdb reference.pdb\n", argv[0]);
         return 1;
     }
+    useOneThread();  // as every run of the program
     std::vector<cPDBAtom> atoms, reference;
     if (!readAtoms(argv[1], atoms) || !readAtoms(argv[2], reference) || reference.size() < atoms.size()) {
         std::fprintf(stderr, "cannot read the structures, or the reference has fewer atoms\n");
         return 1;
     }
+    auto const built = std::chrono::steady_clock::now();
     System system(atoms, 5.0, 0.001, nullptr, nullptr);
+    double const hessianSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
     arma::sp_mat const& h = *system.hessian;
     arma::uword const n = h.n_rows;
     arma::vec g(n);
@@ -43,8 +47,8 @@ int main(int argc, char** argv) {
         g[3 * i + 1] = -0.001 * s * d.y;
         g[3 * i + 2] = -0.001 * s * d.z;
     }
-    std::printf("Hessian %llu x %llu, %llu stored elements; |g| = %.4g\n", (unsigned long long)n, (unsigned long long)n,
-                (unsigned long long)h.n_nonzero, arma::norm(g));
+    std::printf("Hessian %llu x %llu, %llu stored elements, built in %.3f s; |g| = %.4g\n", (unsigned long long)n,
+                (unsigned long long)n, (unsigned long long)h.n_nonzero, hessianSeconds, arma::norm(g));
     TRSOptions const options;
     for (double scale : {1.0, 0.1, 0.01}) {
         arma::vec const gs = scale * g;

@@ -27,7 +27,6 @@ int cVLK::readPDBTrajectory() {
 }
 void cVLK::alignTrajectory() {}
 void cVLK::projectTrajectory() {}
-void cVLK::solveTRSB() {}
 void cVLK::doTrajClustering() {}
 void cVLK::writeOtputDecoys() {}
 void cVLK::doHarmonicAnalysis() {}

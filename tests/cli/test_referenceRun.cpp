@@ -1,6 +1,6 @@
 // Runs of the built program with a reference structure (adenylate kinase, open form toward the closed form): the
-// nonlinear transitions, identical and unrelated references, the outlier cycles, the per-atom distance table and
-// the files each run writes.
+// nonlinear transitions, identical and unrelated references, the outlier cycles, the per-atom distance table, the
+// trust-region dynamics and the files each run writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runVelk.h"
@@ -114,6 +116,66 @@ bool holdsNonNumber(std::string const& text) {
         if (w == "nan" || w == "inf" || w == "infinity" || w.rfind("nan(", 0) == 0) return true;
     }
     return false;
+}
+
+// The atom lines of a structure file as another structure of the same protein: hydrogens (atom names starting
+// with H) left out, only residues first to last, the atoms of each residue in reverse order, and with turned set
+// every position turned by 30 degrees about the z axis and shifted. Written to path with three decimals.
+void writeVariant(std::string const& from, std::string const& path, int first, int last, bool turned) {
+    double const c = std::cos(0.5236), s = std::sin(0.5236);
+    std::vector<std::string> residue;
+    std::string text;
+    int current = 0;
+    auto flush = [&] {
+        for (auto line = residue.rbegin(); line != residue.rend(); ++line) text += *line + "\n";
+        residue.clear();
+    };
+    for (std::string const& line : lines(readFile(from))) {
+        if (line.rfind("ATOM", 0) != 0) continue;
+        int const resSeq = std::atoi(line.substr(22, 4).c_str());
+        if (resSeq < first || resSeq > last || atomName(line)[0] == 'H') continue;
+        if (resSeq != current) flush();
+        current = resSeq;
+        Point p = coordinates(line);
+        if (turned) p = {c * p.x - s * p.y + 12.5, s * p.x + c * p.y - 7.25, p.z + 3.0};
+        char xyz[32];
+        std::snprintf(xyz, sizeof xyz, "%8.3f%8.3f%8.3f", p.x, p.y, p.z);
+        residue.push_back(line.substr(0, 30) + xyz + line.substr(54));
+    }
+    flush();
+    writeFile(path, text + "END\n");
+}
+
+// The atoms of a frame that have a counterpart (same residue number and atom name) in a structure file.
+size_t atomsWithCounterpart(std::vector<std::string> const& frame, std::string const& other) {
+    std::set<std::pair<int, std::string>> names;
+    for (std::string const& line : lines(readFile(other)))
+        if (line.rfind("ATOM", 0) == 0) names.insert({std::atoi(line.substr(22, 4).c_str()), atomName(line)});
+    size_t n = 0;
+    for (std::string const& line : frame) n += names.count({std::atoi(line.substr(22, 4).c_str()), atomName(line)});
+    return n;
+}
+
+// RMS change of the covalent bond lengths between heavy atoms of a frame from those of the first frame; the bonds
+// are the pairs of heavy atoms (names not starting with H) of one residue or of consecutive residues closer than
+// 1.7 A in the first frame.
+double bondLengthChange(std::vector<std::string> const& first, std::vector<std::string> const& frame) {
+    double sum = 0.0;
+    size_t bonds = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (atomName(first[i])[0] == 'H') continue;
+        int const residue = std::atoi(first[i].substr(22, 4).c_str());
+        for (size_t j = i + 1; j < first.size(); ++j) {
+            if (atomName(first[j])[0] == 'H' || std::abs(std::atoi(first[j].substr(22, 4).c_str()) - residue) > 1)
+                continue;
+            double const length = distance(coordinates(first[i]), coordinates(first[j]));
+            if (length >= 1.7) continue;
+            double const change = distance(coordinates(frame[i]), coordinates(frame[j])) - length;
+            sum += change * change;
+            ++bonds;
+        }
+    }
+    return bonds == 0 ? NAN : std::sqrt(sum / bonds);
 }
 
 struct ReferenceRun : ::testing::Test {
@@ -316,4 +378,89 @@ TEST_F(ReferenceRun, LinearAndNonlinearFilesTowardTheReference) {
         EXPECT_NEAR(start, logValues(r.out, "Initial RMSD").at(0), 1e-3);
         EXPECT_LT(middle, start - 3.0);
     }
+}
+
+TEST_F(ReferenceRun, DynamicsStepsMoveTowardTheReference) {
+    RunResult const r = run({open, closed, "-d", "1", "--nIter", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(holdsNonNumber(r.out));
+    EXPECT_FALSE(fileExists(dir.file("adk_vlk_1.pdb")));
+    // Model 0 is the superposed input, model k the structure after step k.
+    Frames const f = readFrames(dir.file("adk_trsb.pdb"));
+    ASSERT_EQ(f.models.size(), 4u);
+    EXPECT_FALSE(holdsNonNumber(readFile(dir.file("adk_trsb.pdb"))));
+    for (size_t i = 0; i < f.models.size(); ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "MODEL%6zu", i);
+        EXPECT_EQ(f.models[i], expected);
+        EXPECT_EQ(f.ends[i], "ENDMDL");
+        EXPECT_EQ(f.atoms[i].size(), 3311u);
+    }
+    // Closer to the closed form after every step, measured from the files alone.
+    std::map<int, Point> const target = cAlphas(lines(readFile(closed)));
+    std::vector<double> rmsd;
+    for (auto const& frame : f.atoms) rmsd.push_back(cAlphaRMSD(cAlphas(frame), target));
+    EXPECT_NEAR(rmsd[0], 6.88, 0.05);
+    for (size_t k = 1; k < rmsd.size(); ++k) EXPECT_LT(rmsd[k], rmsd[k - 1] - 0.1) << "step " << k;
+    std::vector<double> const iterations = logValues(r.out, "Number of solver interations");
+    ASSERT_EQ(iterations.size(), 3u);
+    for (double n : iterations) EXPECT_GE(n, 1.0);
+    std::vector<double> const logged = logValues(r.out, "RMSD to the reference");
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_LT(logged[2], logged[0]);
+
+    // A step moves every atom by its share of the mass-weighted step, so bonded atoms move alike: bond lengths
+    // change by a few hundredths of an angstrom. With -m every step is relaxed before it is written: the bonds
+    // are restored, and the relaxation does not undo the way toward the target.
+    RunResult const relaxed = run({open, closed, "-d", "1", "--nIter", "2", "-m"}, "relaxed");
+    ASSERT_EQ(relaxed.status, 0) << relaxed.err;
+    EXPECT_EQ(logValues(relaxed.out, "N minimization steps").size(), 2u);
+    Frames const m = readFrames(dir.file("relaxed_trsb.pdb"));
+    ASSERT_EQ(m.models.size(), 3u);
+    double const stretched = bondLengthChange(f.atoms[0], f.atoms[1]);
+    EXPECT_GT(stretched, 0.005);
+    EXPECT_LT(stretched, 0.1);
+    for (size_t k = 1; k < m.atoms.size(); ++k) {
+        EXPECT_LT(bondLengthChange(m.atoms[0], m.atoms[k]), stretched / 10) << "step " << k;
+        EXPECT_LT(cAlphaRMSD(cAlphas(m.atoms[k]), target), rmsd[k] + 0.1) << "step " << k;
+    }
+}
+
+TEST_F(ReferenceRun, DynamicsPairsAtomsByResidueAndName) {
+    // The same structure as the input, turned and shifted, without hydrogens, with residues cut at both ends and
+    // every residue's atoms in reverse order: paired by residue and atom name it lies on the input, so the steps
+    // are zero at once, whichever of the two is the reference. Paired by position it would pull every atom.
+    std::string const variant = dir.file("variant.pdb");
+    writeVariant(open, variant, 4, 212, true);
+    struct Case {
+        char const* what;
+        std::string input, reference;
+    } const cases[] = {{"reference with fewer atoms", open, variant}, {"input with fewer atoms", variant, open}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult const r = run({c.input, c.reference, "-d", "1", "--nIter", "2"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Frames const f = readFrames(dir.file("adk_trsb.pdb"));
+        ASSERT_EQ(f.models.size(), 3u);
+        EXPECT_EQ(f.atoms[1], f.atoms[0]);
+        EXPECT_EQ(f.atoms[2], f.atoms[0]);
+        EXPECT_EQ(logValues(r.out, "Number of solver interations"), (std::vector<double>{1, 1}));
+        std::string const other = c.reference == open ? open : variant;
+        EXPECT_EQ(logValues(r.out, "Atoms pulled toward the reference"),
+                  std::vector<double>{double(atomsWithCounterpart(f.atoms[0], other))});
+        EXPECT_LT(logValues(r.out, "Initial RMSD").at(0), 2e-3);
+    }
+
+    // Toward the closed form without hydrogens and its first three residues: the atoms that have a counterpart
+    // are pulled, the others follow the network, and the step goes toward the target.
+    std::string const closedHeavy = dir.file("closed_heavy.pdb");
+    writeVariant(closed, closedHeavy, 4, 214, false);
+    RunResult const r = run({open, closedHeavy, "-d", "1", "--nIter", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Frames const f = readFrames(dir.file("adk_trsb.pdb"));
+    ASSERT_EQ(f.models.size(), 2u);
+    EXPECT_EQ(logValues(r.out, "Atoms pulled toward the reference"),
+              std::vector<double>{double(atomsWithCounterpart(f.atoms[0], closedHeavy))});
+    std::map<int, Point> const target = cAlphas(lines(readFile(closedHeavy)));
+    EXPECT_LT(cAlphaRMSD(cAlphas(f.atoms[1]), target), cAlphaRMSD(cAlphas(f.atoms[0]), target) - 0.3);
 }
