@@ -177,6 +177,10 @@ void cInfo::printInfo(char const* name, std::vector<int> const& values) {
     if (!formatSet.empty()) printFormat(name, values, "");
 }
 
+void cInfo::printMemory(char const* name, double bytes) {
+    printInfo(name, bytes / 1048576.0, "Mb");
+}
+
 void cInfo::printInfo(char const* name, int a, char const* between, int b) {
     name = orEmpty(name);
     if (!quiet) {

@@ -52,6 +52,8 @@ public:
     // One line with the name, then all values on one line.
     void printInfo(char const* name, std::vector<double> const& values);
     void printInfo(char const* name, std::vector<int> const& values);
+    // A memory requirement given in bytes, logged in megabytes of 2^20 bytes with the unit "Mb".
+    void printMemory(char const* name, double bytes);
     // "a<between>b"; recorded in the JSON tree even while quiet.
     void printInfo(char const* name, int a, char const* between, int b);
     // Section title centred between '=' runs; opens a timing entry and the JSON section of the items that follow.

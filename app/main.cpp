@@ -13,13 +13,217 @@ namespace {
 
 constexpr int kLineWidth = 65;
 
-// The steps that read modes need a normal-mode engine; without one (dynamics
-// other than equilibrium, or no modes computed) they are skipped with a title
-// that says why.
-bool engineFor(cVLK& vlk, const char* skippedTitle) {
-    if (vlk.hasEngine()) return true;
-    vlk.info->printInfo(skippedTitle);
-    return false;
+// One run: the option record, the driver and the step timer. After each step, lap() gives the time since the
+// previous lap to the section the run log opened last.
+struct sRun {
+    cParameters& params;
+    cVLK& vlk;
+    cSequentialTimer& timer;
+
+    cInfo& info() const { return *vlk.info; }
+    void lap() const { info().saveTimeInterval(timer.getTimeInterval()); }
+
+    // The steps that read modes need a normal-mode engine; without one (dynamics other than equilibrium, or no
+    // modes computed) they are skipped with a title that says why.
+    bool engineFor(const char* skippedTitle) const {
+        if (vlk.hasEngine()) return true;
+        info().printInfo(skippedTitle);
+        return false;
+    }
+};
+
+// Banner, command line and run header; parsing is the first line of the timing table.
+void startRun(sRun const& run, int argc, char** argv) {
+    printHeader(kLineWidth);
+    run.params.parseInputArguments(argc, argv);
+    run.params.printUsageInfo(run.vlk.info.get());
+    run.info().saveTimeInterval("Parsing arguments", run.timer.getTimeInterval());
+}
+
+// The rigid-block, excluded-interaction and fixed-residue files.
+void readInputLists(sRun const& run) {
+    if (!run.params.blocksFile.empty()) {
+        run.vlk.readBlocks();
+        run.lap();
+    }
+    if (!run.params.exclFile.empty()) {
+        run.vlk.readExList();
+        run.lap();
+    }
+    if (!run.params.fixedFile.empty()) {
+        run.vlk.readFixedList();
+        run.lap();
+    }
+}
+
+// The docking poses, read as a trajectory and projected; the reader is kept until the process ends.
+std::unique_ptr<cZdockDocking> readDockingPoses(sRun const& run) {
+    auto docking = std::make_unique<cZdockDocking>(run.vlk.info.get());
+    docking->readTransforms(run.params.zdockFile);
+    run.lap();
+    run.vlk.readDockingTrajectory(docking.get());
+    run.lap();
+    run.vlk.projectTrajectory();
+    run.lap();
+    return docking;
+}
+
+// The model list, the input structure, the reference with its alignment and superposition, and the
+// tessellation.
+void readStructures(sRun const& run) {
+    cParameters const& params = run.params;
+    cVLK& vlk = run.vlk;
+    if (!params.modelFiles.empty()) {
+        vlk.readMultipleModels();
+        run.lap();
+    }
+    vlk.readPDB(vlk.molecule, params.inputFile);
+    run.lap();
+    if (!params.referenceFile.empty()) {
+        vlk.readPDB(vlk.reference, params.referenceFile);
+        run.lap();
+        double rmsd = 0.0;
+        if (params.modelFiles.empty()) {
+            vlk.alignModels();
+            run.lap();
+            vlk.structurallyAlignModels(rmsd);
+            run.lap();
+            if (params.alignmentCycles != 0) {
+                vlk.structurallyAlignModelsCycles();
+                run.lap();
+            }
+        } else {
+            vlk.alignMultipleModels();
+            run.lap();
+            vlk.structurallyAlignMultipleModels(rmsd);
+            run.lap();
+            vlk.projectTrajectory();
+            run.lap();
+        }
+    }
+    if (!params.voronotaFile.empty()) {
+        vlk.readVoronota();
+        run.lap();
+    }
+}
+
+// The DCD and XTC files; returns the frames read.
+int readTrajectoryFiles(sRun const& run) {
+    int frames = 0;
+    if (!run.params.dcdFile.empty()) {
+        frames = run.vlk.readDCDTrajectory();
+        run.lap();
+    }
+    if (!run.params.xrdFile.empty()) {
+        frames = run.vlk.readXRDTrajectory();
+        run.lap();
+    }
+    return frames;
+}
+
+// A trajectory input (further models, a displacement file, a DCD file) with frames: superposed and projected,
+// its principal components take the place of modes. Returns whether it was analysed.
+bool analyseTrajectory(sRun const& run, int frames) {
+    if (!run.params.isTrajectory) return false;
+    int read = 0;
+    if (frames == 0) {
+        read = run.vlk.readPDBTrajectory();
+        run.lap();
+    }
+    if (frames == 0 && read == 0) return false;
+    run.params.pcaMode = true;
+    run.vlk.alignTrajectory();
+    run.lap();
+    run.vlk.projectTrajectory();
+    run.lap();
+    return true;
+}
+
+// A single structure: the trust-region dynamics, or the elastic-network Hessian.
+void buildNetworkOrDynamics(sRun const& run) {
+    if (run.params.dynamicsType > 0) {
+        run.vlk.solveTRSB();
+        run.lap();
+    } else if (run.params.modelFiles.empty() || run.params.referenceFile.empty()) {
+        // A model list is analysed through its principal components, which need a reference to align on;
+        // without one (the hidden model-list option typed by hand) the input structure gets its Hessian.
+        run.vlk.constructHessian();
+        run.lap();
+    }
+}
+
+void computeModes(sRun const& run) {
+    if (run.params.dynamicsType != 0) return;
+    run.vlk.doNMA();
+    run.lap();
+}
+
+// The motion tree and its domain files, for all modes and, when asked, per mode.
+void buildDomains(sRun const& run) {
+    cParameters const& params = run.params;
+    if (params.nDomains == 0 || !run.engineFor("Skipping domains: no normal modes")) return;
+    cRBNode::treeConstructionRule = params.motionType != 0 ? 1 : 0;
+    run.vlk.createTree();
+    run.lap();
+    run.vlk.writeDomains();
+    run.lap();
+    if (!params.domainsPerMode) return;
+    for (unsigned int i = 0; i < params.nModes; ++i) {
+        run.vlk.createTree(static_cast<int>(i));
+        run.lap();
+        run.vlk.writeDomains(static_cast<int>(i));
+        run.lap();
+    }
+}
+
+// Clustering, else decoys, else (equilibrium only) transitions, trajectories or the harmonic analysis, followed
+// by the mode text files.
+void writeOutputs(sRun const& run) {
+    cParameters const& params = run.params;
+    cVLK& vlk = run.vlk;
+    if (params.clust) {
+        if (run.engineFor("Skipping clustering: no normal modes")) {
+            vlk.doTrajClustering();
+            run.lap();
+        }
+        return;
+    }
+    if (params.rmsd > 0.0) {
+        if (run.engineFor("Skipping decoys: no normal modes")) {
+            vlk.writeOtputDecoys();
+            run.lap();
+        }
+        return;
+    }
+    if (params.dynamicsType != 0) return;
+    if (!params.referenceFile.empty() && params.nlin) {
+        vlk.computeNonlinearTransitions();
+        run.lap();
+    } else if (params.nSolutions != 0) {
+        vlk.writeOtput();
+        run.lap();
+    } else if (params.isTrajectory) {
+        vlk.doHarmonicAnalysis();  // its time goes to the next lap
+    }
+    if (params.modesFormat == 1) {
+        vlk.writeModes();
+        run.lap();
+    } else if (params.modesFormat == 2) {
+        vlk.writeRTBOutput();
+        run.lap();
+    }
+}
+
+// The collectivity analysis and the collectivity report.
+void analyseModes(sRun const& run) {
+    if (run.params.analyze != 0 && run.engineFor("Skipping analysis: no normal modes")) {
+        run.vlk.doAnalysis();
+        run.lap();
+    }
+    if (run.params.collectivity && run.engineFor("Skipping collectivities: no normal modes")) {
+        run.vlk.printCollectivity();
+        run.lap();
+    }
 }
 
 }  // namespace
@@ -29,172 +233,27 @@ int main(int argc, char** argv) {
     cSequentialTimer timer;
     cParameters params;
     auto vlk = std::make_unique<cVLK>(&params, kLineWidth);
-    cInfo* info = vlk->info.get();
-    const auto lap = [&] { info->saveTimeInterval(timer.getTimeInterval()); };
+    sRun const run{params, *vlk, timer};
 
-    printHeader(kLineWidth);
-    params.parseInputArguments(argc, argv);
-    params.printUsageInfo(info);
-    info->saveTimeInterval("Parsing arguments", timer.getTimeInterval());
-
-    if (!params.blocksFile.empty()) {
-        vlk->readBlocks();
-        lap();
-    }
-    if (!params.exclFile.empty()) {
-        vlk->readExList();
-        lap();
-    }
-    if (!params.fixedFile.empty()) {
-        vlk->readFixedList();
-        lap();
-    }
-
+    startRun(run, argc, argv);
+    readInputLists(run);
     // Kept until the process ends: the driver copies what it needs of it.
     std::unique_ptr<cZdockDocking> docking;
     if (params.useZdock) {
-        docking = std::make_unique<cZdockDocking>(info);
-        docking->readTransforms(params.zdockFile);
-        lap();
-        vlk->readDockingTrajectory(docking.get());
-        lap();
-        vlk->projectTrajectory();
-        lap();
+        docking = readDockingPoses(run);
     } else {
-        if (!params.modelFiles.empty()) {
-            vlk->readMultipleModels();
-            lap();
-        }
-        vlk->readPDB(vlk->molecule, params.inputFile);
-        lap();
-        if (!params.referenceFile.empty()) {
-            vlk->readPDB(vlk->reference, params.referenceFile);
-            lap();
-            double rmsd = 0.0;
-            if (params.modelFiles.empty()) {
-                vlk->alignModels();
-                lap();
-                vlk->structurallyAlignModels(rmsd);
-                lap();
-                if (params.alignmentCycles != 0) {
-                    vlk->structurallyAlignModelsCycles();
-                    lap();
-                }
-            } else {
-                vlk->alignMultipleModels();
-                lap();
-                vlk->structurallyAlignMultipleModels(rmsd);
-                lap();
-                vlk->projectTrajectory();
-                lap();
-            }
-        }
-        if (!params.voronotaFile.empty()) {
-            vlk->readVoronota();
-            lap();
-        }
-
-        int frames = 0;
-        if (!params.dcdFile.empty()) {
-            frames = vlk->readDCDTrajectory();
-            lap();
-        }
-        if (!params.xrdFile.empty()) {
-            frames = vlk->readXRDTrajectory();
-            lap();
-        }
-
-        bool trajectoryDone = false;
-        if (params.isTrajectory) {
-            int read = 0;
-            if (frames == 0) {
-                read = vlk->readPDBTrajectory();
-                lap();
-            }
-            if (frames != 0 || read != 0) {
-                params.pcaMode = true;
-                vlk->alignTrajectory();
-                lap();
-                vlk->projectTrajectory();
-                lap();
-                trajectoryDone = true;
-            }
-        }
-        if (!trajectoryDone) {
-            if (params.dynamicsType > 0) {
-                vlk->solveTRSB();
-                lap();
-            } else if (params.modelFiles.empty() || params.referenceFile.empty()) {
-                // A model list is analysed through its principal components, which
-                // need a reference to align on; without one (the hidden model-list
-                // option typed by hand) the input structure gets its Hessian.
-                vlk->constructHessian();
-                lap();
-            }
-        }
+        readStructures(run);
+        int const frames = readTrajectoryFiles(run);
+        if (!analyseTrajectory(run, frames)) buildNetworkOrDynamics(run);
     }
+    computeModes(run);
+    buildDomains(run);
+    writeOutputs(run);
+    analyseModes(run);
 
-    if (params.dynamicsType == 0) {
-        vlk->doNMA();
-        lap();
-    }
-
-    if (params.nDomains != 0 && engineFor(*vlk, "Skipping domains: no normal modes")) {
-        cRBNode::treeConstructionRule = params.motionType != 0 ? 1 : 0;
-        vlk->createTree();
-        lap();
-        vlk->writeDomains();
-        lap();
-        if (params.domainsPerMode) {
-            for (unsigned int i = 0; i < params.nModes; ++i) {
-                vlk->createTree(static_cast<int>(i));
-                lap();
-                vlk->writeDomains(static_cast<int>(i));
-                lap();
-            }
-        }
-    }
-
-    if (params.clust) {
-        if (engineFor(*vlk, "Skipping clustering: no normal modes")) {
-            vlk->doTrajClustering();
-            lap();
-        }
-    } else if (params.rmsd > 0.0) {
-        if (engineFor(*vlk, "Skipping decoys: no normal modes")) {
-            vlk->writeOtputDecoys();
-            lap();
-        }
-    } else if (params.dynamicsType == 0) {
-        if (!params.referenceFile.empty() && params.nlin) {
-            vlk->computeNonlinearTransitions();
-            lap();
-        } else if (params.nSolutions != 0) {
-            vlk->writeOtput();
-            lap();
-        } else if (params.isTrajectory) {
-            vlk->doHarmonicAnalysis();  // its time goes to the next lap
-        }
-        if (params.modesFormat == 1) {
-            vlk->writeModes();
-            lap();
-        } else if (params.modesFormat == 2) {
-            vlk->writeRTBOutput();
-            lap();
-        }
-    }
-
-    if (params.analyze != 0 && engineFor(*vlk, "Skipping analysis: no normal modes")) {
-        vlk->doAnalysis();
-        lap();
-    }
-    if (params.collectivity && engineFor(*vlk, "Skipping collectivities: no normal modes")) {
-        vlk->printCollectivity();
-        lap();
-    }
-
-    info->setTotalTime(timer.getTime());
-    info->printTimings();
+    vlk->info->setTotalTime(timer.getTime());
+    vlk->info->printTimings();
+    // The driver writes the log files; the option record prints the references when main returns.
     vlk.reset();
     docking.reset();
     return 0;

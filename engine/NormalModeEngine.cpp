@@ -47,62 +47,78 @@ NormalModeEngine::NormalModeEngine(std::shared_ptr<System const> system, unsigne
     performNMA();
 }
 
-void NormalModeEngine::buildRTBProlongationMatrix(std::vector<std::array<double, 3>> const& positions,
-                                                  std::vector<double> const& masses, std::vector<int> const& blockIds,
-                                                  cInfo* info) {
-    size_t const n = blockIds.size();
-    int largest = -1;
-    for (int id : blockIds) largest = std::max(largest, id);
-    size_t const blockCount = static_cast<size_t>(largest + 1);
+namespace {
 
-    blockMasses.assign(blockCount, 0.0);
-    blockCentres.assign(blockCount, {0.0, 0.0, 0.0});
-    blockFrames.assign(blockCount, arma::mat33(arma::fill::eye));
-    for (size_t i = 0; i < n; ++i) {
+// Inertia tensors of the blocks about their centres.
+std::vector<arma::mat33> blockInertia(std::vector<std::array<double, 3>> const& positions,
+                                      std::vector<double> const& masses, std::vector<int> const& blockIds,
+                                      std::vector<std::array<double, 3>> const& centres) {
+    std::vector<arma::mat33> inertia(centres.size(), arma::mat33(arma::fill::zeros));
+    for (size_t i = 0; i < blockIds.size(); ++i) {
         if (blockIds[i] < 0) continue;
         size_t const b = static_cast<size_t>(blockIds[i]);
-        blockMasses[b] += masses[i];
-        for (size_t c = 0; c < 3; ++c) blockCentres[b][c] += masses[i] * positions[i][c];
-    }
-    for (size_t b = 0; b < blockCount; ++b)
-        for (size_t c = 0; c < 3; ++c) blockCentres[b][c] /= blockMasses[b];
-
-    std::vector<arma::mat33> inertia(blockCount, arma::mat33(arma::fill::zeros));
-    for (size_t i = 0; i < n; ++i) {
-        if (blockIds[i] < 0) continue;
-        size_t const b = static_cast<size_t>(blockIds[i]);
-        double const r[3] = {positions[i][0] - blockCentres[b][0], positions[i][1] - blockCentres[b][1],
-                             positions[i][2] - blockCentres[b][2]};
+        double const r[3] = {positions[i][0] - centres[b][0], positions[i][1] - centres[b][1],
+                             positions[i][2] - centres[b][2]};
         double const m = masses[i];
         double const r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
         arma::mat33& I = inertia[b];
         for (size_t u = 0; u < 3; ++u)
             for (size_t v = 0; v < 3; ++v) I(u, v) += m * ((u == v ? r2 : 0.0) - r[u] * r[v]);
     }
+    return inertia;
+}
 
-    // Which rotation axes of each block carry a motion. The frame's columns are the principal axes divided by the
-    // root of their moments, which makes the block's rotation columns orthonormal; a principal moment of zero
-    // (a single atom, collinear atoms) gives no rotation about that axis, and its column of P stays zero rather
-    // than unnormalised.
-    std::vector<std::array<bool, 3>> rotates(blockCount, {false, false, false});
-    for (size_t b = 0; b < blockCount; ++b) {
-        double const trace = arma::trace(inertia[b]);
-        if (!(trace > kZero)) continue;
-        arma::vec eigenvalues;
-        arma::mat eigenvectors;
-        if (!arma::eig_sym(eigenvalues, eigenvectors, arma::mat(inertia[b]))) continue;
-        for (size_t a = 0; a < 3; ++a) {
-            double const moment = eigenvalues[a];
-            bool const moving = std::abs(moment) >= kZero && moment > kRelativeMoment * trace;
-            rotates[b][a] = moving;
-            // A degenerate axis keeps its unit direction, so that the frame stays invertible.
-            blockFrames[b].col(a) =
-                moving ? arma::vec(eigenvectors.col(a) / std::sqrt(moment)) : arma::vec(eigenvectors.col(a));
-        }
+// Which rotation axes of a block carry a motion, and the block's frame. The frame's columns are the principal
+// axes divided by the root of their moments, which makes the block's rotation columns orthonormal; a principal
+// moment of zero (a single atom, collinear atoms) gives no rotation about that axis, and its column of P stays
+// zero rather than unnormalised.
+std::array<bool, 3> rotationFrame(arma::mat33 const& inertia, arma::mat33& frame) {
+    std::array<bool, 3> rotates = {false, false, false};
+    double const trace = arma::trace(inertia);
+    if (!(trace > kZero)) return rotates;
+    arma::vec eigenvalues;
+    arma::mat eigenvectors;
+    if (!arma::eig_sym(eigenvalues, eigenvectors, arma::mat(inertia))) return rotates;
+    for (size_t a = 0; a < 3; ++a) {
+        double const moment = eigenvalues[a];
+        bool const moving = std::abs(moment) >= kZero && moment > kRelativeMoment * trace;
+        rotates[a] = moving;
+        // A degenerate axis keeps its unit direction, so that the frame stays invertible.
+        frame.col(a) = moving ? arma::vec(eigenvectors.col(a) / std::sqrt(moment)) : arma::vec(eigenvectors.col(a));
     }
+    return rotates;
+}
 
-    if (info) info->printInfo("Memory required for the RTB projection matrix", 24.0 * 12.0 * n / 1048576.0, "Mb");
+}  // namespace
 
+void NormalModeEngine::buildRTBProlongationMatrix(std::vector<std::array<double, 3>> const& positions,
+                                                  std::vector<double> const& masses, std::vector<int> const& blockIds,
+                                                  cInfo* info) {
+    size_t const n = blockIds.size();
+    size_t const blocks = blockCount(blockIds);
+
+    // Block masses and mass-weighted centres.
+    blockMasses.assign(blocks, 0.0);
+    blockCentres.assign(blocks, {0.0, 0.0, 0.0});
+    for (size_t i = 0; i < n; ++i) {
+        if (blockIds[i] < 0) continue;
+        size_t const b = static_cast<size_t>(blockIds[i]);
+        blockMasses[b] += masses[i];
+        for (size_t c = 0; c < 3; ++c) blockCentres[b][c] += masses[i] * positions[i][c];
+    }
+    for (size_t b = 0; b < blocks; ++b)
+        for (size_t c = 0; c < 3; ++c) blockCentres[b][c] /= blockMasses[b];
+
+    // Rotation frames.
+    std::vector<arma::mat33> const inertia = blockInertia(positions, masses, blockIds, blockCentres);
+    blockFrames.assign(blocks, arma::mat33(arma::fill::eye));
+    std::vector<std::array<bool, 3>> rotates(blocks);
+    for (size_t b = 0; b < blocks; ++b) rotates[b] = rotationFrame(inertia[b], blockFrames[b]);
+
+    // Twelve stored entries per atom (three translations, nine rotation terms) at 24 bytes each.
+    if (info) info->printMemory("Memory required for the RTB projection matrix", 24.0 * 12.0 * n);
+
+    // P: per atom, its block's three translations sqrt(m / M_b) and three rotations sqrt(m) (f_a x r).
     arma::umat locations(2, 12 * n);
     arma::vec values(12 * n);
     size_t entry = 0;
@@ -132,5 +148,5 @@ void NormalModeEngine::buildRTBProlongationMatrix(std::vector<std::array<double,
     }
     locations.resize(2, entry);
     values.resize(entry);
-    projection = arma::sp_mat(locations, values, 3 * n, 6 * blockCount, true, false);
+    projection = arma::sp_mat(locations, values, 3 * n, 6 * blocks, true, false);
 }

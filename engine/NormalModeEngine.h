@@ -57,6 +57,9 @@ public:
     arma::mat getModesMatrix(int atom) const;
     // Gershgorin upper bound of the eigenvalues.
     static double getEigenValueUpperBound(arma::sp_mat const& a);
+    // Number of blocks of per-atom block ids: one more than the largest id (atoms with a negative id belong to no
+    // block).
+    static size_t blockCount(std::vector<int> const& blockIds);
 
     // Block motion along modes. Every block moves as a rigid body on a screw about the axis of its angular and
     // linear vectors; atom i of a block list is read from in[i] and written to out[i]; atoms no block lists are

@@ -13,8 +13,6 @@
 #include "cParameters.h"
 #include "cTrajectory.h"
 
-namespace {}  // namespace
-
 System::System(NeighbourList<std::array<double, 3>> const& list, std::vector<double> const& masses, double k,
                cInfo* info, cParameters* parameters)
     : info(info), parameters(parameters), nDof(static_cast<unsigned int>(3 * masses.size())), springConstant(k) {
@@ -76,70 +74,132 @@ void System::buildSqrtMassMatrix() {
     sqrtMass = arma::sqrt(mass);
 }
 
-void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3>> const& list, unsigned int n) {
-    using Record = NeighbourList<std::array<double, 3>>::List;
-    std::vector<Record> const& records = list.list;
-    size_t const recordCount = records.size();
+namespace {
 
-    // Per-atom interaction sets (partner atom, record position), ordered by partner then record, built by a
-    // counting sort instead of one tree per atom. A record naming an atom outside 0..n-1, or a second record of
-    // the same ordered pair, enters no set: the count check below then reports the list as inconsistent.
-    size_t zeroDistance = 0;
-    std::vector<size_t> start(static_cast<size_t>(n) + 1, 0);
+using Record = NeighbourList<std::array<double, 3>>::List;
+
+// Per-atom interaction sets: for atom i the record positions entries[start[i] .. start[i] + setSize[i]), ordered by
+// partner atom, one record per partner.
+struct sInteractionSets {
+    std::vector<size_t> start;
+    std::vector<size_t> entries;
+    std::vector<size_t> setSize;
+    size_t totalSetSize = 0;
+    size_t zeroDistance = 0;  // records of two atoms at one place, which enter no set
+};
+
+// The sets by a counting sort on the first atom, then by partner, instead of one tree per atom. A record naming an
+// atom outside 0..n-1, or a second record of the same ordered pair, enters no set: the caller's count check then
+// reports the list as inconsistent.
+sInteractionSets groupInteractions(std::vector<Record> const& records, size_t n) {
+    sInteractionSets sets;
+    sets.start.assign(n + 1, 0);
     auto usable = [n](Record const& r) {
-        return r.indexA >= 0 && r.indexB >= 0 && static_cast<unsigned>(r.indexA) < n &&
-               static_cast<unsigned>(r.indexB) < n;
+        return r.indexA >= 0 && r.indexB >= 0 && static_cast<size_t>(r.indexA) < n && static_cast<size_t>(r.indexB) < n;
     };
     for (Record const& r : records) {
         if (r.d2 == 0.0) {
-            ++zeroDistance;
+            ++sets.zeroDistance;
             continue;
         }
-        if (usable(r)) ++start[static_cast<size_t>(r.indexA) + 1];
+        if (usable(r)) ++sets.start[static_cast<size_t>(r.indexA) + 1];
     }
-    for (size_t i = 0; i < n; ++i) start[i + 1] += start[i];
-    std::vector<size_t> entries(start[n]);
-    {
-        std::vector<size_t> fill(start.begin(), start.end() - 1);
-        for (size_t p = 0; p < recordCount; ++p) {
-            Record const& r = records[p];
-            if (r.d2 == 0.0 || !usable(r)) continue;
-            entries[fill[static_cast<size_t>(r.indexA)]++] = p;
-        }
+    for (size_t i = 0; i < n; ++i) sets.start[i + 1] += sets.start[i];
+    sets.entries.resize(sets.start[n]);
+    std::vector<size_t> fill(sets.start.begin(), sets.start.end() - 1);
+    for (size_t p = 0; p < records.size(); ++p) {
+        Record const& r = records[p];
+        if (r.d2 == 0.0 || !usable(r)) continue;
+        sets.entries[fill[static_cast<size_t>(r.indexA)]++] = p;
     }
-    std::vector<size_t> setSize(n, 0);
-    size_t totalSetSize = 0;
+    sets.setSize.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        auto first = entries.begin() + static_cast<std::ptrdiff_t>(start[i]);
-        auto last = entries.begin() + static_cast<std::ptrdiff_t>(start[i + 1]);
+        auto first = sets.entries.begin() + static_cast<std::ptrdiff_t>(sets.start[i]);
+        auto last = sets.entries.begin() + static_cast<std::ptrdiff_t>(sets.start[i + 1]);
         std::stable_sort(first, last, [&records](size_t x, size_t y) { return records[x].indexB < records[y].indexB; });
         last =
             std::unique(first, last, [&records](size_t x, size_t y) { return records[x].indexB == records[y].indexB; });
-        setSize[i] = static_cast<size_t>(last - first);
-        totalSetSize += setSize[i];
+        sets.setSize[i] = static_cast<size_t>(last - first);
+        sets.totalSetSize += sets.setSize[i];
     }
+    return sets;
+}
 
-    if (totalSetSize != recordCount) {
-        if (totalSetSize + zeroDistance == recordCount) {
+// The 3x3 blocks of atom i's row of the (unweighted) Hessian, in partner order with the diagonal block in its place:
+// -k/d^2 d d^T per spring, the diagonal block minus their sum; with fuzzy springs (covScaling > 0 given) each
+// spring adds k covScaling (1/n_i + 1/n_j)^3 on the diagonal and takes it off the partner's block. partners
+// receives the atom of each block.
+void atomBlocks(size_t i, std::vector<Record> const& records, sInteractionSets const& sets, double k,
+                double const* covScaling, std::vector<double>& blocks, std::vector<size_t>& partners) {
+    size_t const count = sets.setSize[i];
+    blocks.assign(9 * (count + 1), 0.0);
+    partners.resize(count + 1);
+    size_t const* set = sets.entries.data() + sets.start[i];
+    size_t diagonalSlot = count;
+    for (size_t e = 0, slot = 0; e < count; ++e, ++slot) {
+        size_t const j = static_cast<size_t>(records[set[e]].indexB);
+        if (diagonalSlot == count && j > i) {
+            diagonalSlot = slot;
+            partners[slot++] = i;
+        }
+        partners[slot] = j;
+    }
+    if (diagonalSlot == count) partners[count] = i;
+    double* diagonal = blocks.data() + 9 * diagonalSlot;
+    double const ni = static_cast<double>(count + 1);
+    for (size_t e = 0; e < count; ++e) {
+        Record const& r = records[set[e]];
+        size_t const slot = e < diagonalSlot ? e : e + 1;
+        double* block = blocks.data() + 9 * slot;
+        double const d[3] = {r.positionA[0] - r.positionB[0], r.positionA[1] - r.positionB[1],
+                             r.positionA[2] - r.positionB[2]};
+        double const scale = -(k / r.d2);
+        for (size_t u = 0; u < 3; ++u)
+            for (size_t v = 0; v < 3; ++v) {
+                block[3 * u + v] = scale * (d[u] * d[v]);  // the same rounding for (u, v) and (v, u)
+                diagonal[3 * u + v] -= block[3 * u + v];
+            }
+        if (covScaling) {
+            double const nj = static_cast<double>(sets.setSize[static_cast<size_t>(r.indexB)] + 1);
+            double const sum = 1.0 / ni + 1.0 / nj;
+            double const f = k * *covScaling * sum * sum * sum;
+            for (size_t u = 0; u < 3; ++u) {
+                diagonal[4 * u] += f;
+                block[4 * u] -= f;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3>> const& list, unsigned int n) {
+    std::vector<Record> const& records = list.list;
+    size_t const recordCount = records.size();
+    sInteractionSets const sets = groupInteractions(records, n);
+
+    // The list must hold each spring once per atom order: anything else is not the structure's network.
+    if (sets.totalSetSize != recordCount) {
+        if (sets.totalSetSize + sets.zeroDistance == recordCount) {
             if (info)
-                info->printInfo("Warning : Removed zero-distance itneractions", static_cast<int>(zeroDistance),
+                info->printInfo("Warning : Removed zero-distance itneractions", static_cast<int>(sets.zeroDistance),
                                 "interactions");
         } else {
-            if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(totalSetSize), "interactions");
+            if (info)
+                info->printInfo("Error : Hessian contains only", static_cast<int>(sets.totalSetSize), "interactions");
             endRun(0);
         }
     }
 
-    size_t const expectedValues = 9 * (recordCount - zeroDistance) + 9 * static_cast<size_t>(n);
-    if (info)
-        info->printInfo("Memory required for the Hessian matrix",
-                        24.0 * static_cast<double>(expectedValues) / 1048576.0, "Mb");
+    size_t const expectedValues = 9 * (recordCount - sets.zeroDistance) + 9 * static_cast<size_t>(n);
+    // 24 bytes per stored entry of the sparse matrix.
+    if (info) info->printMemory("Memory required for the Hessian matrix", 24.0 * static_cast<double>(expectedValues));
 
     // Every atom with at least one spring gives its diagonal block and one block per partner; an atom without
     // any gives nothing, not even its diagonal.
     size_t producedValues = 0;
     for (size_t i = 0; i < n; ++i)
-        if (setSize[i] > 0) producedValues += 9 * (setSize[i] + 1);
+        if (sets.setSize[i] > 0) producedValues += 9 * (sets.setSize[i] + 1);
     if (producedValues != expectedValues) {
         if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(producedValues), "values");
         endRun(0);
@@ -148,8 +208,7 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
     // Column-major assembly. The blocks of (i, j) and (j, i) are equal and symmetric, so column 3i+u holds, for
     // every block (i, j) of atom row i in partner order, the values of the block's row u at rows 3j+v: the
     // compressed columns come out sorted and the matrix is built without sorting the locations.
-    bool const fuzzy = parameters != nullptr && parameters->fuzzy;
-    double const k = springConstant;
+    double const* covScaling = parameters != nullptr && parameters->fuzzy ? &parameters->covScaling : nullptr;
     size_t const dim = 3 * static_cast<size_t>(n);
     // The compressed arrays are written in place: the values of a large network are not copied, and explicit
     // zero values stay stored.
@@ -158,55 +217,15 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
     arma::uword* rowIndex = arma::access::rwp(hessian->row_indices);
     double* values = arma::access::rwp(hessian->values);
     columnStart[0] = 0;
-    std::vector<double> blocks;  // the row's blocks, 9 values each, in partner order with the diagonal in place
+    std::vector<double> blocks;
     std::vector<size_t> partners;
     size_t written = 0;
     for (size_t i = 0; i < n; ++i) {
-        size_t const count = setSize[i];
-        if (count == 0) {
-            for (size_t u = 0; u < 3; ++u) columnStart[3 * i + u + 1] = written;
-            continue;
-        }
-        blocks.assign(9 * (count + 1), 0.0);
-        partners.resize(count + 1);
-        size_t const* set = entries.data() + start[i];
-        size_t diagonalSlot = count;
-        for (size_t e = 0, slot = 0; e < count; ++e, ++slot) {
-            size_t const j = static_cast<size_t>(records[set[e]].indexB);
-            if (diagonalSlot == count && j > i) {
-                diagonalSlot = slot;
-                partners[slot++] = i;
-            }
-            partners[slot] = j;
-        }
-        if (diagonalSlot == count) partners[count] = i;
-        double* diagonal = blocks.data() + 9 * diagonalSlot;
-        double const ni = static_cast<double>(count + 1);
-        for (size_t e = 0; e < count; ++e) {
-            Record const& r = records[set[e]];
-            size_t const slot = e < diagonalSlot ? e : e + 1;
-            double* block = blocks.data() + 9 * slot;
-            double const d[3] = {r.positionA[0] - r.positionB[0], r.positionA[1] - r.positionB[1],
-                                 r.positionA[2] - r.positionB[2]};
-            double const scale = -(k / r.d2);
-            for (size_t u = 0; u < 3; ++u)
-                for (size_t v = 0; v < 3; ++v) {
-                    block[3 * u + v] = scale * (d[u] * d[v]);  // the same rounding for (u, v) and (v, u)
-                    diagonal[3 * u + v] -= block[3 * u + v];
-                }
-            if (fuzzy) {
-                double const nj = static_cast<double>(setSize[static_cast<size_t>(r.indexB)] + 1);
-                double const sum = 1.0 / ni + 1.0 / nj;
-                double const f = k * parameters->covScaling * sum * sum * sum;
-                for (size_t u = 0; u < 3; ++u) {
-                    diagonal[4 * u] += f;
-                    block[4 * u] -= f;
-                }
-            }
-        }
+        if (sets.setSize[i] > 0) atomBlocks(i, records, sets, springConstant, covScaling, blocks, partners);
+        // Mass weighting M^-1/2 H M^-1/2, block by block.
         double const wi = isqrtMass[3 * i];
         for (size_t u = 0; u < 3; ++u) {
-            for (size_t slot = 0; slot <= count; ++slot) {
+            for (size_t slot = 0; sets.setSize[i] > 0 && slot < partners.size(); ++slot) {
                 size_t const j = partners[slot];
                 double const weight = wi * isqrtMass[3 * j];
                 double const* block = blocks.data() + 9 * slot;

@@ -5,10 +5,14 @@
 
 #include "NormalModeEngine.h"
 
-void NormalModeEngine::loadCAlphaId2AtomId(std::vector<int> const& ids) {
+size_t NormalModeEngine::blockCount(std::vector<int> const& blockIds) {
     int largest = -1;
-    for (int id : ids) largest = std::max(largest, id);
-    blockAtoms.resize(static_cast<size_t>(largest + 1));
+    for (int id : blockIds) largest = std::max(largest, id);
+    return static_cast<size_t>(largest + 1);
+}
+
+void NormalModeEngine::loadCAlphaId2AtomId(std::vector<int> const& ids) {
+    blockAtoms.resize(blockCount(ids));
     for (std::vector<int>& list : blockAtoms) list.clear();
     // One pass: ids in increasing position order keep every list sorted.
     for (size_t j = 0; j < ids.size(); ++j)
@@ -24,10 +28,8 @@ void NormalModeEngine::getBlockMasses(std::vector<int> const& atomList, std::vec
 }
 
 void NormalModeEngine::buildCAProlongationMatrix(std::vector<double> const& atomMasses, std::vector<int> const& ids) {
-    int largest = -1;
-    for (int id : ids) largest = std::max(largest, id);
-    size_t const blockCount = static_cast<size_t>(largest + 1);
-    blockMasses.assign(blockCount, 0.0);
+    size_t const blocks = blockCount(ids);
+    blockMasses.assign(blocks, 0.0);
     for (size_t j = 0; j < ids.size() && j < atomMasses.size(); ++j)
         if (ids[j] >= 0) blockMasses[static_cast<size_t>(ids[j])] += atomMasses[j];
     arma::umat locations(2, 3 * ids.size());
@@ -45,7 +47,7 @@ void NormalModeEngine::buildCAProlongationMatrix(std::vector<double> const& atom
     }
     locations.resize(2, entry);
     values.resize(entry);
-    projection = arma::sp_mat(locations, values, 3 * ids.size(), 3 * blockCount, true, false);
+    projection = arma::sp_mat(locations, values, 3 * ids.size(), 3 * blocks, true, false);
 }
 
 void NormalModeEngine::addCollectivity(arma::vec const& x, arma::vec& y) const {

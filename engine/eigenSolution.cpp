@@ -16,11 +16,27 @@ extern "C" void dlarnv_(int* idist, int* iseed, int* n, double* x);
 
 namespace {
 
+// The null space (rigid-body motions of the whole structure or of pieces without springs between them): it starts
+// when the lowest eigenvalue is below this (rounding of zero, far below any motion of a connected network), and
+// ends at the first eigenvalue more than 1 / kNullSpaceJump times the one before it.
 constexpr double kNullSpaceEigenvalue = 1.0000000000000002e-06;
 constexpr double kNullSpaceJump = 1e-4;
+// A solution that fails is tried again with twice the modes (a larger subspace), at most this many times.
 constexpr int kSolveAttempts = 5;
-// Convergence tolerance of the shift-invert Lanczos iterations on the lowest pairs.
+// Convergence tolerance of the shift-invert Lanczos iterations on the lowest pairs: relative to each
+// eigenvalue, well below the differences between neighbouring modes.
 constexpr double kLanczosTolerance = 1e-8;
+
+// Settings of the principal-component solution (Lanczos on the frames' covariance, largest variances).
+// Iterations before the solver gives up, as for the elastic network.
+constexpr int kTrajectoryIterations = 1000;
+// Convergence tolerance: the variances of a trajectory span many orders of magnitude, and the small ones must
+// still come out right.
+constexpr double kTrajectoryTolerance = 1e-10;
+// The start vector: uniform numbers in (-1, 1) (LAPACK's distribution 2) from a fixed seed, so that one trajectory
+// always gives the same components.
+constexpr int kStartDistribution = 2;
+constexpr int kStartSeed[4] = {1, 3, 5, 7};
 
 // The same input gives the same files: each eigenvector's largest-magnitude component is made positive.
 void fixSigns(arma::mat& eigvec) {
@@ -143,17 +159,18 @@ void NormalModeEngine::solveTrajectory(arma::vec& eigval, arma::mat& eigvec) {
     }
     arma::uword const nev = std::min<arma::uword>(static_cast<arma::uword>(nModes), n - 1);
     nModes = static_cast<int>(nev);
+    // A subspace of twice the components asked, the matrix size at most.
     arma::uword const ncv = std::min<arma::uword>(n, 2 * nev);
     try {
         arma::newarp::SymEigsSolver<double, arma::newarp::EigsSelect::LARGEST_ALGE, NormalModeEngine> solver(*this, nev,
                                                                                                              ncv);
         arma::vec start(n);
-        int distribution = 2;
-        int seed[4] = {1, 3, 5, 7};
+        int distribution = kStartDistribution;
+        int seed[4] = {kStartSeed[0], kStartSeed[1], kStartSeed[2], kStartSeed[3]};
         int length = static_cast<int>(n);
         dlarnv_(&distribution, seed, &length, start.memptr());
         solver.init(start.memptr());
-        solver.compute(1000, 1e-10);
+        solver.compute(kTrajectoryIterations, kTrajectoryTolerance);
         arma::vec const values = solver.eigenvalues();
         arma::mat const vectors = solver.eigenvectors();
         // Largest variance first.

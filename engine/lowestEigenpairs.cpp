@@ -13,6 +13,17 @@
 
 namespace {
 
+// Settings of the shift-invert Lanczos solution.
+// Iterations (restarts) before the solver gives up; the lowest pairs of a network converge within a few dozen,
+// so reaching this means a matrix the solver cannot handle.
+constexpr int kMaxIterations = 1000;
+// The shift is this times the mean diagonal entry, below zero: far below the lowest motions, whose eigenvalues are
+// a small fraction of the diagonal, yet far above the rounding of the zero eigenvalues of the rigid-body motions,
+// so that A - sigma I is positive definite and the zero cluster stays apart from the wanted pairs.
+constexpr double kShiftFraction = -1e-8;
+// Smallest Lanczos subspace: with few pairs asked, a subspace of twice their number converges slowly.
+constexpr arma::uword kMinimumSubspace = 20;
+
 // Cholesky factor of A - sigma I, presented to the Lanczos solver as the operator x -> (A - sigma I)^-1 x.
 class CholeskyShiftInverse {
 public:
@@ -147,11 +158,9 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
 
         // The solver needs nev < ncv <= n.
         arma::uword const nev = std::min<arma::uword>(pairs, n - 1);
-        arma::uword const ncv = std::min<arma::uword>(n, std::max<arma::uword>(2 * nev + 1, 20));
-        // A shift far below the wanted eigenvalues but far above the rounding of the zero ones keeps the
-        // shifted matrix positive definite and the rigid-body cluster apart from the lowest motions.
+        arma::uword const ncv = std::min<arma::uword>(n, std::max<arma::uword>(2 * nev + 1, kMinimumSubspace));
         double const meanDiagonal = arma::accu(arma::vec(matrix.diag())) / static_cast<double>(n);
-        double const sigma = -1e-8 * (meanDiagonal > 0.0 ? meanDiagonal : 1.0);
+        double const sigma = kShiftFraction * (meanDiagonal > 0.0 ? meanDiagonal : 1.0);
         CholeskyShiftInverse op(matrix, sigma);
         if (!op.isValid()) {
             result.failure = "Cholesky factorisation failed";
@@ -159,8 +168,9 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
         }
         arma::newarp::SymEigsShiftSolver<double, arma::newarp::EigsSelect::LARGEST_MAGN, CholeskyShiftInverse> solver(
             op, nev, ncv, sigma);
+        // The solver's own start vector: the factorised operator makes every start equally good.
         solver.init();
-        arma::uword const converged = solver.compute(1000, tolerance);
+        arma::uword const converged = solver.compute(kMaxIterations, tolerance);
         if (converged == 0) {
             result.failure = "no eigenpair converged";
             return result;

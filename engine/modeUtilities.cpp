@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "mathConstants.h"
+
 namespace {
 
 size_t frequencyCount(NormalModeEngine const& engine) {
@@ -13,7 +15,7 @@ size_t frequencyCount(NormalModeEngine const& engine) {
 
 // Frame i of 100: one full sine period, 0 at the first and the last frame.
 double frameScale(int i) {
-    return std::sin(2.0 * M_PI * i / 99.0 - M_PI);
+    return std::sin(2.0 * kPi * i / 99.0 - kPi);
 }
 
 // The common frame layout; move(j, s, moved) fills the moved copy for mode j at scale s.

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <ostream>
 
-namespace {
+#include "mathConstants.h"
 
-const double pi = 3.14159265358979323846;
+namespace {
 
 // Right-handed rotations about the coordinate axes.
 cMatrix33 rotX(double a) {
@@ -112,7 +112,7 @@ cVector3 cMatrix33::rotateToAxis(cVector3 const& axis) {
     *this = cMatrix33(cosPhi * cosTheta, -sinPhi, cosPhi * sinTheta, sinPhi * cosTheta, cosPhi, sinPhi * sinTheta,
                       -sinTheta, 0.0, cosTheta);
     double phi = std::acos(cosPhi);
-    if (sinPhi < 0.0) phi = 2.0 * pi - phi;
+    if (sinPhi < 0.0) phi = 2.0 * kPi - phi;
     return cVector3(phi, theta, 0.0);
 }
 
@@ -167,7 +167,7 @@ void cMatrix33::computeEulerDecompositionZYZ(double& a, double& b, double& c) {
     if (m22 * m22 > 1.0 || std::sqrt(1.0 - m22 * m22) <= 1e-8) {
         // Gimbal lock: only a sum or difference of the outer angles is determined.
         a = 0.0;
-        b = m22 < 0.0 ? pi : 0.0;
+        b = m22 < 0.0 ? kPi : 0.0;
     } else {
         b = std::atan2(std::sqrt(1.0 - m22 * m22), m22);
         a = std::atan2(m[2][1], m[2][0]);

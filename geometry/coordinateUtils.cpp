@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mathConstants.h"
+
 std::array<double, 3> getCenter(std::vector<std::array<double, 3>> const& points) {
     std::array<double, 3> sum = {0.0, 0.0, 0.0};
     for (auto const& p : points)
@@ -119,13 +121,12 @@ void axisAndAngle2Quaternion(cVector3 const& axis, const double angle, double* q
 }
 
 void quaternion2AxisAndAngle(double const* q, arma::Col<double>& axis, double& angle) {
-    const double pi = 3.14159265358979323846;
     // A normalised quaternion may carry |w| a rounding above 1, where acos has no value.
     const double w = q[0] > 1.0 ? 1.0 : (q[0] < -1.0 ? -1.0 : q[0]);
     const double a = 2.0 * std::acos(w);
     // Beyond a half turn the same rotation is the turn by 2 pi - a about the opposite axis.
-    const bool reversed = a > pi;
-    angle = reversed ? 2.0 * pi - a : a;
+    const bool reversed = a > kPi;
+    angle = reversed ? 2.0 * kPi - a : a;
     if (angle < 1e-10) {
         axis(0) = 1.0;
         axis(1) = 0.0;

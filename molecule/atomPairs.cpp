@@ -17,10 +17,7 @@ std::vector<ResidueAtoms> residuesWithCAlpha(cMolecule const& m) {
     std::vector<ResidueAtoms> residues;
     std::vector<cPDBAtom> const& atoms = m.atoms;
     for (std::size_t first = 0; first < atoms.size();) {
-        std::size_t end = first + 1;
-        while (end < atoms.size() && atoms[end].resSeq == atoms[first].resSeq &&
-               atoms[end].chainID[0] == atoms[first].chainID[0] && atoms[end].iCode[0] == atoms[first].iCode[0])
-            ++end;
+        std::size_t const end = residueEnd(atoms, first);
         for (std::size_t i = first; i < end; ++i) {
             if (atoms[i].isCA()) {
                 residues.push_back({first, end});

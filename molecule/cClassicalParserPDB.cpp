@@ -279,8 +279,7 @@ bool cClassicalParserPDB::keepAtom(cPDBAtom const& atom, bool aminoNucleicOnly, 
     return true;
 }
 
-bool cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, int& nAtoms, int segmentMode,
-                                   int /*extra*/) {
+bool cClassicalParserPDB::loadBuffer(std::string const& fileName) {
     const std::size_t dot = fileName.rfind('.');
     std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
     for (char& c : extension) c = lower(c);
@@ -288,8 +287,6 @@ bool cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, in
 
     // Only a regular file is read: a directory or a FIFO counts as a file that cannot be opened (and a FIFO
     // must not block the run).
-    nChains = 0;
-    nAtoms = 0;
     struct stat status;
     if (stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     std::unique_ptr<FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
@@ -300,26 +297,12 @@ bool cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, in
     char chunk[65536];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof(chunk), file.get())) > 0) buffer.insert(buffer.end(), chunk, chunk + n);
-    file.reset();
     length = static_cast<long>(buffer.size());
     buffer.push_back('\0');
+    return true;
+}
 
-    this->segmentMode = segmentMode;
-    nChains = 0;
-    nAtoms = 0;
-    missingResidueHeader = false;
-    hasMoreModels = false;
-    position = 0;
-    sequences.clear();
-
-    // Observed residue range per chain identifier, for the missing-residue records.
-    struct sObserved {
-        int first = 0;
-        int last = 0;
-        bool hasAtom = false;
-    };
-    std::map<unsigned int, sObserved> observed;
-
+long cClassicalParserPDB::countFirstModel(int& nChains, int& nAtoms, std::map<unsigned int, sObserved>& observed) {
     char const* text = buffer.data();
     bool afterTer = true;
     char previousChain = '\0';
@@ -371,8 +354,11 @@ bool cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, in
         pos = nextLine(pos);
     }
     if (!afterTer) ++nChains;
+    return pos;
+}
 
-    // Does another model follow?
+void cClassicalParserPDB::findNextModel(long pos) {
+    char const* text = buffer.data();
     while (pos < length) {
         const int code = classify(text, pos, length);
         if (code == recordAtom || code == recordHetatm) {
@@ -383,7 +369,9 @@ bool cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, in
         pos = nextLine(pos);
     }
     position = pos;
+}
 
+void cClassicalParserPDB::settleSequenceRanges(std::map<unsigned int, sObserved> const& observed) {
     for (auto const& entry : observed) sequences[entry.first];
     for (auto& entry : sequences) {
         cSequence& sequence = entry.second;
@@ -404,47 +392,85 @@ bool cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, in
         sequence.firstObserved = firstObserved;
         sequence.lastObserved = lastObserved;
     }
+}
+
+bool cClassicalParserPDB::readFile(std::string const& fileName, int& nChains, int& nAtoms, int segmentMode,
+                                   int /*extra*/) {
+    nChains = 0;
+    nAtoms = 0;
+    if (!loadBuffer(fileName)) return false;
+
+    this->segmentMode = segmentMode;
+    missingResidueHeader = false;
+    hasMoreModels = false;
+    position = 0;
+    sequences.clear();
+
+    std::map<unsigned int, sObserved> observed;
+    const long end = countFirstModel(nChains, nAtoms, observed);
+    findNextModel(end);
+    settleSequenceRanges(observed);
 
     countedChains = nChains;
     countedAtoms = nAtoms;
     return true;
 }
 
+void cClassicalParserPDB::closeChain(sModelPass& pass) {
+    // Chains are written only within the counted number, which sized the caller's array.
+    if (nSegments < countedChains) {
+        cPDBSegment& segment = pass.chains[nSegments];
+        segment.firstAtom = pass.chainStart;
+        segment.nAtoms = nAtoms - pass.chainStart;
+        segment.firstResSeq = pass.chainFirstResSeq;
+        segment.lastResSeq = pass.previousResSeq;
+        ++nSegments;
+    }
+    pass.chainStart = nAtoms;
+}
+
+void cClassicalParserPDB::takeAtomLine(sModelPass& pass, char const* line, long lineLength, int code) {
+    const char chain = columnAt(line, lineLength, 21);
+    const int resSeq = readNumberField(line, lineLength, 22, 4);
+    if (pass.afterTer) {
+        pass.chainFirstResSeq = resSeq;
+    } else if (segmentMode == 0 && chain != pass.previousChain) {
+        closeChain(pass);
+        pass.chainFirstResSeq = resSeq;
+    }
+    cPDBAtom& atom = pass.atom;
+    readAtom(line, lineLength, code, atom);
+    atom.index = nAtoms;
+    atom.segment = nSegments;
+    if (keepAtom(atom, pass.aminoNucleicOnly, pass.filter) && nAtoms < countedAtoms) {
+        // A residue is a run of consecutive kept atoms, hydrogens included, of one residue; the counter runs over
+        // all chains and the first residue gets 1.
+        if (nAtoms == 0 || !sameResidue(atom, pass.atoms[nAtoms - 1])) {
+            ++pass.residueCounter;
+            pass.residueHasCA = false;
+        }
+        if (atom.isCA() && !pass.residueHasCA) {
+            pass.residueHasCA = true;
+            if (nSegments < countedChains)
+                pass.chains[nSegments].residues.emplace(pass.residueCounter, atom.getResCode());
+        }
+        pass.atoms[nAtoms] = atom;
+        ++nAtoms;
+    }
+    pass.previousChain = chain;
+    pass.previousResSeq = resSeq;
+    pass.afterTer = false;
+}
+
 void cClassicalParserPDB::parseFields(cPDBSegment* chains, cPDBAtom* atoms, bool aminoNucleicOnly, char skipChain) {
     nAtoms = 0;
     nSegments = 0;
     nWaters = 0;
-
-    bool afterTer = true;
-    char previousChain = '\0';
+    sModelPass pass;
+    pass.chains = chains;
+    pass.atoms = atoms;
+    pass.aminoNucleicOnly = aminoNucleicOnly;
     char lastLineChain = '\0';  // chain of the last atom line, skipped ones included
-    int previousResSeq = 0;
-    int chainStart = 0;
-    int chainFirstResSeq = 0;
-
-    // A residue is a run of consecutive kept atoms, hydrogens included, with the same residue number, chain
-    // and insertion code; the counter runs over all chains and the first residue gets 1.
-    int residueCounter = 0;
-    bool residueHasCA = false;
-    int keptResSeq = 0;
-    char keptChain = '\0';
-    char keptICode = '\0';
-
-    sFilterState filter;
-    cPDBAtom atom;
-
-    // Chains are written only within the counted number, which sized the caller's array.
-    auto closeChain = [&]() {
-        if (nSegments < countedChains) {
-            cPDBSegment& segment = chains[nSegments];
-            segment.firstAtom = chainStart;
-            segment.nAtoms = nAtoms - chainStart;
-            segment.firstResSeq = chainFirstResSeq;
-            segment.lastResSeq = previousResSeq;
-            ++nSegments;
-        }
-        chainStart = nAtoms;
-    };
 
     char const* text = buffer.data();
     long pos = 0;
@@ -454,56 +480,24 @@ void cClassicalParserPDB::parseFields(cPDBSegment* chains, cPDBAtom* atoms, bool
         char const* line = text + pos;
         const long lineLength = lineEnd(pos) - pos;
         if (code == recordAtom || code == recordHetatm) {
-            const char chain = columnAt(line, lineLength, 21);
-            lastLineChain = chain;
-            if (skipChain == ' ' || chain != skipChain) {
-                const int resSeq = readNumberField(line, lineLength, 22, 4);
-                if (afterTer) {
-                    chainFirstResSeq = resSeq;
-                } else if (segmentMode == 0 && chain != previousChain) {
-                    closeChain();
-                    chainFirstResSeq = resSeq;
-                }
-                readAtom(line, lineLength, code, atom);
-                atom.index = nAtoms;
-                atom.segment = nSegments;
-                if (keepAtom(atom, aminoNucleicOnly, filter) && nAtoms < countedAtoms) {
-                    if (nAtoms == 0 || atom.resSeq != keptResSeq || atom.chainID[0] != keptChain ||
-                        atom.iCode[0] != keptICode) {
-                        ++residueCounter;
-                        residueHasCA = false;
-                        keptResSeq = atom.resSeq;
-                        keptChain = atom.chainID[0];
-                        keptICode = atom.iCode[0];
-                    }
-                    if (atom.isCA() && !residueHasCA) {
-                        residueHasCA = true;
-                        if (nSegments < countedChains)
-                            chains[nSegments].residues.emplace(residueCounter, atom.getResCode());
-                    }
-                    atoms[nAtoms] = atom;
-                    ++nAtoms;
-                }
-                previousChain = chain;
-                previousResSeq = resSeq;
-                afterTer = false;
-            }
+            lastLineChain = columnAt(line, lineLength, 21);
+            if (skipChain == ' ' || lastLineChain != skipChain) takeAtomLine(pass, line, lineLength, code);
         } else if (code == recordTer) {
             const bool skipped = skipChain != ' ' && lastLineChain == skipChain;
-            if (!skipped && !afterTer && segmentMode != 2) {
-                closeChain();
-                afterTer = true;
+            if (!skipped && !pass.afterTer && segmentMode != 2) {
+                closeChain(pass);
+                pass.afterTer = true;
             }
         } else if (code == recordEndmdl) {
-            if (segmentMode == 2 || !afterTer) closeChain();
+            if (segmentMode == 2 || !pass.afterTer) closeChain(pass);
             modelEnded = true;
         } else if (code == recordEnd) {
-            if (!afterTer) closeChain();
+            if (!pass.afterTer) closeChain(pass);
             modelEnded = true;
         }
         pos = nextLine(pos);
     }
-    if (!modelEnded && !afterTer) closeChain();
+    if (!modelEnded && !pass.afterTer) closeChain(pass);
 }
 
 bool cClassicalParserPDB::parseFields(char const* /*text*/, cTrajectory& trajectory, long& position,

@@ -82,10 +82,45 @@ public:
     std::map<unsigned int, cSequence> sequences;
 
 private:
+    // Observed residue range of one chain identifier's ATOM lines, for the missing-residue records.
+    struct sObserved {
+        int first = 0;
+        int last = 0;
+        bool hasAtom = false;
+    };
+    // The steps of readFile: the whole file into the buffer (false when it is not a readable regular file, with
+    // the file type from the extension); the counting pass over the first model, returning where it ended; the
+    // search for a further model's first atom line (setting hasMoreModels and position); the residue range of
+    // each chain from its observed and missing residues.
+    bool loadBuffer(std::string const& fileName);
+    long countFirstModel(int& nChains, int& nAtoms, std::map<unsigned int, sObserved>& observed);
+    void findNextModel(long pos);
+    void settleSequenceRanges(std::map<unsigned int, sObserved> const& observed);
     // One filter pass's state: the alternate location of the last kept heavy atom.
     struct sFilterState {
         char keptAltLoc = ' ';
     };
+    // The state of the first-model pass of parseFields: the caller's arrays, where the open chain started, the
+    // last atom line taken, and the residue count of the one-letter codes.
+    struct sModelPass {
+        cPDBSegment* chains = nullptr;
+        cPDBAtom* atoms = nullptr;
+        bool aminoNucleicOnly = true;
+        bool afterTer = true;
+        char previousChain = '\0';
+        int previousResSeq = 0;
+        int chainStart = 0;
+        int chainFirstResSeq = 0;
+        int residueCounter = 0;
+        bool residueHasCA = false;
+        sFilterState filter;
+        cPDBAtom atom;
+    };
+    // Ends the open chain at the atoms kept so far.
+    void closeChain(sModelPass& pass);
+    // One atom line of the first model that is not in the skipped chain: chain bookkeeping, the filter, the
+    // residue codes and the atom itself.
+    void takeAtomLine(sModelPass& pass, char const* line, long lineLength, int code);
     // Parses an atom line into `atom` with its residue type, record kind, radius and mass.
     void readAtom(char const* line, long lineLength, int code, cPDBAtom& atom);
     // Record code without any output.

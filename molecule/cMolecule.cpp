@@ -10,17 +10,6 @@
 #include "coordinateUtils.h"
 
 namespace {
-bool sameResidue(cPDBAtom const& a, cPDBAtom const& b) {
-    return a.resSeq == b.resSeq && a.chainID[0] == b.chainID[0] && a.iCode[0] == b.iCode[0];
-}
-
-// End (one past the last atom) of the residue that starts at atom first.
-std::size_t residueEnd(std::vector<cPDBAtom> const& atoms, std::size_t first) {
-    std::size_t end = first + 1;
-    while (end < atoms.size() && sameResidue(atoms[end], atoms[first])) ++end;
-    return end;
-}
-
 void printListing(std::vector<cPDBAtom> const& atoms) {
     std::string text;
     for (cPDBAtom const& atom : atoms) {

@@ -1,6 +1,7 @@
 // One atom record as read from a PDB or PQR file, with the residue-type and one-letter tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <iosfwd>
 #include <map>
@@ -135,6 +136,18 @@ public:
     static std::map<std::string, int> mName;
     static std::map<std::string, int> mNameTerm;
 };
+
+// Whether two atom records belong to one residue: the same residue number, chain identifier and insertion code.
+inline bool sameResidue(cPDBAtom const& a, cPDBAtom const& b) {
+    return a.resSeq == b.resSeq && a.chainID[0] == b.chainID[0] && a.iCode[0] == b.iCode[0];
+}
+
+// End (one past the last atom) of the residue that starts at atom first: the run of atoms of its residue.
+inline std::size_t residueEnd(std::vector<cPDBAtom> const& atoms, std::size_t first) {
+    std::size_t end = first + 1;
+    while (end < atoms.size() && sameResidue(atoms[end], atoms[first])) ++end;
+    return end;
+}
 
 // Listing form of the atom line, no line end.
 std::ostream& operator<<(std::ostream& out, cPDBAtom const* atom);

@@ -10,10 +10,11 @@
 
 #include "cInfo.h"
 #include "endRun.h"
+#include "mathConstants.h"
 #include "qcpSuperposition.h"
 
 namespace {
-constexpr double twoPi = 2.0 * M_PI;
+constexpr double twoPi = 2.0 * kPi;
 
 void writeStdout(std::string const& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -99,7 +100,8 @@ void cTrajectory::computeCovarianceMatrix() {
     std::size_t const dim = 3 * n;
     std::size_t const nFrames = frames.size();
 
-    if (info) info->printInfo("Memory Required for the Covariance Matrix", 9.0 * n * n * 8.0 / 1048576.0, "Mb");
+    // (3n)^2 doubles.
+    if (info) info->printMemory("Memory Required for the Covariance Matrix", 9.0 * n * n * 8.0);
 
     // Deviations from the average, one column per frame: the sum over frames of d d^T is X X^T.
     arma::mat deviations(dim, nFrames);

@@ -4,7 +4,8 @@
     output-snapshot.py record VELK DIR [--data D] [--only NAME ...] [--skip-heavy]
     output-snapshot.py compare DIR_A DIR_B
 
-`record` runs VELK on every structure of the data directory (default: ../shared/data beside the repository)
+`record` runs VELK without a structure (help, version, change log, command-line errors) and on every structure
+of the data directory (default: ../shared/data beside the repository)
 with the default options and with a set of option combinations, each case in a scratch directory, and stores
 in DIR a manifest of every file written (name, size, SHA-256) together with standard output, standard error
 and the exit status. Files up to 4 MB are kept as well, so that `compare` can show the first differing lines.
@@ -45,6 +46,19 @@ DCD_CASES = {
     "2k39_truncated.pdb": ["2k39_truncated.dcd"],
     "1ubi.pdb": ["empty.dcd"],
 }
+# Runs without a structure: help, version, change log and command-line errors (name, options).
+CLI_CASES = [
+    ("help", ["--help"]),
+    ("version", ["--version"]),
+    ("log", ["--log"]),
+    ("no-input", []),
+    ("missing-value", ["-n"]),
+    ("bad-cutoff", ["x.pdb", "-c", "-1"]),
+    ("bad-mode", ["x.pdb", "--mode", "0"]),
+    ("unknown-option", ["x.pdb", "--bogus"]),
+    ("bad-number", ["x.pdb", "-n", "abc"]),
+    ("missing-file", ["missing.pdb"]),
+]
 # On the largest structures the runs that write per-mode block-by-block matrices or minimise every frame take
 # far too long for a snapshot; the default run and the mode files stand for them there.
 HEAVY = {"6zu5.pdb": {"default", "format2"}}
@@ -107,41 +121,44 @@ def record(args):
     data = os.path.abspath(args.data)
     os.makedirs(args.dir, exist_ok=True)
     structures = sorted(f for f in os.listdir(data) if f.endswith((".pdb", ".pqr")))
-    if args.only:
+    if args.only is not None:
         structures = [s for s in structures if s in args.only]
     manifest = []
     scratch_root = tempfile.mkdtemp(prefix="velk-snapshot-")
+    runs = [("(cli)", case, options) for case, options in CLI_CASES]
+    for structure in structures:
+        for case, options in cases_for(structure, data):
+            if args.skip_heavy and structure in HEAVY:
+                continue
+            stem = os.path.splitext(structure)[0]
+            runs.append((structure, case, [os.path.join(data, structure), "-o", stem] + options))
     try:
-        for structure in structures:
-            for case, options in cases_for(structure, data):
-                if args.skip_heavy and structure in HEAVY:
-                    continue
-                label = "%s/%s" % (structure, case)
-                work = os.path.join(scratch_root, "run")
-                os.makedirs(work)
-                stem = os.path.splitext(structure)[0]
-                command = [ARGV0, os.path.join(data, structure), "-o", stem] + options
-                start = time.time()
-                run = subprocess.run(command, executable=velk, cwd=work, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
-                seconds = time.time() - start
-                files = {"(stdout)": run.stdout, "(stderr)": run.stderr,
-                         "(status)": str(run.returncode).encode()}
-                for f in sorted(os.listdir(work)):
-                    with open(os.path.join(work, f), "rb") as handle:
-                        files[f] = handle.read()
-                keep_dir = os.path.join(args.dir, structure, case)
-                os.makedirs(keep_dir, exist_ok=True)
-                for f, content in files.items():
-                    content = normalise(content)
-                    digest = hashlib.sha256(content).hexdigest()
-                    manifest.append("%s\t%s\t%d\t%s" % (label, f, len(content), digest))
-                    if len(content) <= KEEP_LIMIT:
-                        with open(os.path.join(keep_dir, f), "wb") as handle:
-                            handle.write(content)
-                print("%-40s %3d files  status %d  %.1f s" % (label, len(files) - 3, run.returncode, seconds),
-                      flush=True)
-                shutil.rmtree(work)
+        for structure, case, options in runs:
+            label = "%s/%s" % (structure, case)
+            work = os.path.join(scratch_root, "run")
+            os.makedirs(work)
+            command = [ARGV0] + options
+            start = time.time()
+            run = subprocess.run(command, executable=velk, cwd=work, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+            seconds = time.time() - start
+            files = {"(stdout)": run.stdout, "(stderr)": run.stderr,
+                     "(status)": str(run.returncode).encode()}
+            for f in sorted(os.listdir(work)):
+                with open(os.path.join(work, f), "rb") as handle:
+                    files[f] = handle.read()
+            keep_dir = os.path.join(args.dir, structure, case)
+            os.makedirs(keep_dir, exist_ok=True)
+            for f, content in files.items():
+                content = normalise(content)
+                digest = hashlib.sha256(content).hexdigest()
+                manifest.append("%s\t%s\t%d\t%s" % (label, f, len(content), digest))
+                if len(content) <= KEEP_LIMIT:
+                    with open(os.path.join(keep_dir, f), "wb") as handle:
+                        handle.write(content)
+            print("%-40s %3d files  status %d  %.1f s" % (label, len(files) - 3, run.returncode, seconds),
+                  flush=True)
+            shutil.rmtree(work)
     finally:
         shutil.rmtree(scratch_root, ignore_errors=True)
     with open(os.path.join(args.dir, "manifest.tsv"), "w") as handle:
@@ -192,7 +209,7 @@ def main():
     rec.add_argument("velk")
     rec.add_argument("dir")
     rec.add_argument("--data", default=os.path.join(here, "..", "..", "shared", "data"))
-    rec.add_argument("--only", nargs="*")
+    rec.add_argument("--only", nargs="*", help="only these structures (none: the runs without a structure)")
     rec.add_argument("--skip-heavy", action="store_true", help="leave out the largest structures")
     cmp = sub.add_parser("compare")
     cmp.add_argument("a")

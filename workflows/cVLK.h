@@ -35,6 +35,14 @@ struct sFrameGeometry {
 
 class cVLK {
 public:
+    // What a trajectory file follows when it is not one mode: the trajectory writers take a mode index (from 0)
+    // or one of these kinds.
+    enum eTrajectoryKind : int {
+        referenceFit = -1,     // the mode amplitudes that best carry the input toward the reference
+        testCombination = -2,  // a fixed combination of modes, for tests of the writers
+        pocketOpening = -3,    // the mode amplitudes that open the tessellation's pocket
+    };
+
     // Keeps the parameter record and creates the run log with the given line width.
     cVLK(cParameters* params, int width);
     cVLK(const cVLK&) = delete;
@@ -101,11 +109,12 @@ public:
     // Amplitude profile: the value of frame i of n frames, and the same mapped into [range[0], range[1]].
     double getAmplitude(int i, int n) const;
     double getAmplitude(int i, int n, double const* range) const;
-    // Linear trajectory of one mode (index >= 0), of the best fit toward the reference (-1) or of the test
-    // combination mode 4 minus mode 9 (below -1).
+    // Linear trajectory of one mode (index >= 0), of the best fit toward the reference (referenceFit) or of the
+    // test combination, mode 4 minus mode 9 (testCombination).
     void printAtomPositions(std::string const& fileName, int index, int frames) const;
-    // Nonlinear trajectory of one mode (index >= 0) or of a combined motion (below 0); atoms is the working copy
-    // of the input atoms that every frame overwrites.
+    // Nonlinear trajectory of one mode (index >= 0), of the fit toward the reference (referenceFit), of the
+    // pocket opening (pocketOpening) or of the test combination, modes 1 and 3 held still (testCombination);
+    // atoms is the working copy of the input atoms that every frame overwrites.
     void printAtomVLKPositions(std::string const& fileName, int index, int frames, std::vector<cPDBAtom>& atoms) const;
     // The same files, measuring the covalent geometry of every frame with terms (built on the input molecule's
     // bonds and angles); the records sorted by RMSD and averaged two by two.
@@ -166,6 +175,9 @@ private:
 
     // Modes the writers may read: the requested count, bounded by what the engine holds.
     int outputModeCount() const;
+    // Profile of a motion toward a target (the reference, an opened pocket) at frame i of the output frames:
+    // from 0 to 1 on half a cosine, or with the ramp option on a straight line scaled by the amplitude about 1/2.
+    double targetProfile(int i) const;
     // The engine's block atom lists from the driver's block numbers, in the numbering of the modes.
     void rebuildBlockLists() const;
     // Builds motionTree over all modes (mode -1) or one mode; cuts it into domains and writes their files.

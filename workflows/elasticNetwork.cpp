@@ -26,9 +26,7 @@ int cVLK::computeIndices(std::vector<cPDBAtom>& atoms, double& totalMass) {
         cPDBAtom& atom = atoms[i];
         atomMasses[i] = atom.mass;
         if (disconnectedAtoms.count(static_cast<int>(i))) continue;
-        bool const newResidue = previous == nullptr || atom.resSeq != previous->resSeq ||
-                                atom.chainID[0] != previous->chainID[0] || atom.iCode[0] != previous->iCode[0];
-        if (newResidue) {
+        if (previous == nullptr || !sameResidue(atom, *previous)) {
             int const listed = rigidBlocks ? (*rigidBlocks)(atom) : -1;
             if (listed >= 0) {
                 cRigidBlock& block = rigidBlocks->blocks[static_cast<size_t>(listed)];

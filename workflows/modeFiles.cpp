@@ -42,9 +42,7 @@ void cVLK::writeRTBOutput() const {
 
     rebuildBlockLists();
     // The mapping lists every block's atoms in the kept-atom numbering.
-    int largest = -1;
-    for (int id : blockIds) largest = std::max(largest, id);
-    std::vector<std::vector<int>> lists(static_cast<size_t>(largest + 1));
+    std::vector<std::vector<int>> lists(NormalModeEngine::blockCount(blockIds));
     for (size_t j = 0; j < blockIds.size(); ++j)
         if (blockIds[j] >= 0) lists[static_cast<size_t>(blockIds[j])].push_back(static_cast<int>(j));
     // Only blocks the engine has data for, so that no line reads past its centres or vectors.

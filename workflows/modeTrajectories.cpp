@@ -7,12 +7,23 @@
 #include "atomPairs.h"
 #include "cVLK.h"
 #include "cBondedTerms.h"
+#include "mathConstants.h"
 #include "outputFile.h"
 #include "pdbFrameWriter.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+// The automatic amplitude of a mode is this times sqrt(N) (N atoms) times the amplitude option: a mode is a unit
+// vector over the 3N coordinates, so that the atoms' root mean square displacement does not depend on N.
+constexpr double kAmplitudePerRootAtom = 20.0;
+// The measuring forms report the angle and bond energies of a frame divided by these.
+constexpr double kAngleEnergyScale = 2000.0;
+constexpr double kBondEnergyScale = 200.0;
+// The test combinations: the linear one moves along mode 4 minus mode 9; the nonlinear one holds modes 1 and 3
+// at the profile values of frames 6 and 4 (0-based modes and frames).
+constexpr int kLinearTestModes[2] = {3, 8};
+constexpr int kNonlinearTestModes[2] = {0, 2};
+constexpr int kNonlinearTestFrames[2] = {5, 3};
 
 // i / d in doubles; a one-frame trajectory (d = 0) shows its first frame.
 double fraction(int i, int d) {
@@ -51,11 +62,11 @@ sFrameGeometry frameGeometry(cBondedTerms& terms, std::vector<cPDBAtom> const& f
     g.bondBreaks = terms.getBondBreakNumber(positions.data());
     double energy = 0.0;
     terms.harmonicAngleEvaluator(positions.data(), atoms, energy, forces.data());
-    g.angleEnergy = energy / 2000.0;
+    g.angleEnergy = energy / kAngleEnergyScale;
     energy = 0.0;
     std::fill(forces.begin(), forces.end(), cVector3(0.0, 0.0, 0.0));
     terms.harmonicBondEvaluator(positions.data(), atoms, energy, forces.data());
-    g.bondEnergy = energy / 200.0;
+    g.bondEnergy = energy / kBondEnergyScale;
     return g;
 }
 
@@ -77,12 +88,14 @@ std::vector<sFrameGeometry> pairAverages(std::vector<sFrameGeometry> records) {
 
 }  // namespace
 
-double cVLK::getAmplitude(int i, int n) const {
+double cVLK::targetProfile(int i) const {
     int const s = params->nSolutions;
-    if (!params->referenceFile.empty()) {
-        if (params->equidistant) return (fraction(i, s - 1) - 0.5) * params->amplitude + 0.5;
-        return 0.5 - 0.5 * std::cos(2.0 * kPi * fraction(i, s - 1));
-    }
+    if (params->equidistant) return (fraction(i, s - 1) - 0.5) * params->amplitude + 0.5;
+    return 0.5 - 0.5 * std::cos(2.0 * kPi * fraction(i, s - 1));
+}
+
+double cVLK::getAmplitude(int i, int n) const {
+    if (!params->referenceFile.empty()) return targetProfile(i);
     if (params->equidistant) return 2.0 * fraction(i, n - 1) - 1.0;
     return std::sin(2.0 * kPi * fraction(i, n) - kPi);
 }
@@ -139,24 +152,26 @@ std::vector<sFrameGeometry> cVLK::printAtomVLKPositions(std::string const& fileN
 void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int frames, cBondedTerms* terms,
                                  std::vector<sFrameGeometry>* records) const {
     int const nModes = outputModeCount();
-    if (index >= nModes || (index < -1 && nModes < 9)) {
+    bool const test = index != referenceFit && index < 0;
+    if (index >= nModes || (test && nModes <= kLinearTestModes[1])) {
         // The file would read modes that were not computed.
         info->printInfo("Warning: mode not computed, file not written", fileName);
         return;
     }
-    if (index == -1 && !params->referenceFile.empty() && alignedPairCount(molecule, reference) < kMinimumAtomPairs) {
+    if (index == referenceFit && !params->referenceFile.empty() &&
+        alignedPairCount(molecule, reference) < kMinimumAtomPairs) {
         // Without a fit every frame would repeat the input: no file that looks like a transition.
         info->printInfo("Too few aligned atoms, file not written", fileName);
         return;
     }
     std::vector<cPDBAtom> const& atoms = molecule.atoms;
-    double scale = 20.0 * std::sqrt(static_cast<double>(atoms.size())) * params->amplitude;
+    double scale = kAmplitudePerRootAtom * std::sqrt(static_cast<double>(atoms.size())) * params->amplitude;
     cOutputFile out(fileName, info.get());
     if (!out.isOpen()) return;
     FILE* file = out.get();
     params->addPDBHeader(file);
     std::vector<double> amplitudes(static_cast<size_t>(std::max(nModes, 0)), 0.0);
-    if (index == -1) {
+    if (index == referenceFit) {
         if (!params->referenceFile.empty()) {
             double initial = 0.0, final = 0.0, step = 0.0;
             fitToReference(molecule, amplitudes, initial, final, step);
@@ -183,10 +198,10 @@ void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int fra
             cVector3 d(0.0, 0.0, 0.0);
             if (index >= 0) {
                 d = modeRows(modes, j, index);
-            } else if (index == -1) {
+            } else if (index == referenceFit) {
                 for (int m = 0; m < nModes; ++m) d += modeRows(modes, j, m) * amplitudes[static_cast<size_t>(m)];
             } else {
-                d = modeRows(modes, j, 3) - modeRows(modes, j, 8);
+                d = modeRows(modes, j, kLinearTestModes[0]) - modeRows(modes, j, kLinearTestModes[1]);
             }
             frame[j].position = atoms[j].position + d * (p * scale);
         }
@@ -200,9 +215,11 @@ void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int fra
 void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int frames, std::vector<cPDBAtom>& atoms,
                                     cBondedTerms* terms, std::vector<sFrameGeometry>* records) const {
     int const nModes = outputModeCount();
-    bool const withReference = !params->referenceFile.empty();
-    bool const pocket = !withReference && voronota != nullptr;
-    if (index >= nModes || (index < 0 && !withReference && !pocket && nModes < 3)) {
+    bool const towardReference = index == referenceFit;
+    bool const pocket = index == pocketOpening;
+    bool const notComputed = index >= nModes || (towardReference && params->referenceFile.empty()) ||
+                             (pocket && !voronota) || (index == testCombination && nModes <= kNonlinearTestModes[1]);
+    if (notComputed) {
         info->printInfo("Warning: mode not computed, file not written", fileName);
         return;
     }
@@ -210,14 +227,14 @@ void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int 
     std::vector<double> amplitudes(static_cast<size_t>(nModes), 0.0);
     std::vector<double> fitted(static_cast<size_t>(nModes), 0.0);
     if (terms) std::printf("%-12s", params->inputFile.c_str());
-    if (index < 0 && withReference && referencePairCount() < kMinimumAtomPairs) {
+    if (towardReference && referencePairCount() < kMinimumAtomPairs) {
         info->printInfo("Too few aligned atoms, file not written", fileName);
         return;
     }
-    if (index < 0 && withReference) {
+    if (towardReference) {
         printReferenceStatistics(fitted);
         fitted.resize(static_cast<size_t>(nModes), 0.0);
-    } else if (index < 0 && pocket) {
+    } else if (pocket) {
         // The input structure is the same in every frame, and so are the amplitudes that open its pocket.
         if (!computeBestAmplitudesForPocket(pocketMethod::volumeGradient, voronota->tetrahedra, fitted, engine.get(),
                                             molecule))
@@ -226,7 +243,7 @@ void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int 
                                 ? "zero (no tetrahedra): every frame is the input structure"
                                 : "zero (no mode changes the tetrahedra): every frame is the input structure");
     }
-    double scale = 20.0 * std::sqrt(static_cast<double>(input.size())) * params->amplitude;
+    double scale = kAmplitudePerRootAtom * std::sqrt(static_cast<double>(input.size())) * params->amplitude;
     cOutputFile out(fileName, info.get());
     if (!out.isOpen()) return;
     FILE* file = out.get();
@@ -242,30 +259,28 @@ void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int 
     }
 
     int const s = params->nSolutions;
-    double const a = params->amplitude;
     cPDBFrameWriter writer(input);
     for (int i = 0; i < frames; ++i) {
         writeModel(file, i + 1);
         if (index >= 0) {
             engine->applyNonLinearTransformation(index, getAmplitude(i, frames) * scale, atoms, input);
         } else {
-            if (withReference) {
+            if (towardReference) {
                 atoms = input;
-                double const w = params->equidistant ? (fraction(i, s - 1) - 0.5) * a + 0.5
-                                                     : 0.5 - 0.5 * std::cos(2.0 * kPi * fraction(i, s - 1));
+                double const w = targetProfile(i);
                 for (int m = 0; m < nModes; ++m)
                     amplitudes[static_cast<size_t>(m)] = fitted[static_cast<size_t>(m)] * w;
             } else if (pocket) {
                 atoms = input;
-                double const w = params->equidistant ? (fraction(i, s - 1) - 0.5) * a + 0.5
-                                                     : a * (0.5 - 0.5 * std::cos(2.0 * kPi * fraction(i, s - 1)));
+                // On the cosine profile the amplitude option scales the opening; the ramp holds it already.
+                double const w = params->equidistant ? targetProfile(i) : params->amplitude * targetProfile(i);
                 for (int m = 0; m < nModes; ++m)
                     amplitudes[static_cast<size_t>(m)] = w * fitted[static_cast<size_t>(m)];
             } else {
                 // The test combination: the same structure in every frame.
                 std::fill(amplitudes.begin(), amplitudes.end(), 0.0);
-                amplitudes[0] = getAmplitude(5, s);
-                amplitudes[2] = getAmplitude(3, s);
+                for (int k = 0; k < 2; ++k)
+                    amplitudes[static_cast<size_t>(kNonlinearTestModes[k])] = getAmplitude(kNonlinearTestFrames[k], s);
             }
             engine->applyNonLinearTransformation(amplitudes, atoms, input);
         }
@@ -296,10 +311,10 @@ void cVLK::writeOtput() const {
         if (withReference) {
             info->printInfo("Number of aligned atoms", static_cast<int>(molecule.alignedAtoms.size()));
             info->printInfo("Output filename", mask + "_linear.pdb");
-            printAtomPositions(mask + "_linear.pdb", -1, s);
+            printAtomPositions(mask + "_linear.pdb", referenceFit, s);
         } else if (params->test) {
             info->printInfo("Output filename", mask + "_linear_test.pdb");
-            printAtomPositions(mask + "_linear_test.pdb", -2, s);
+            printAtomPositions(mask + "_linear_test.pdb", testCombination, s);
         } else {
             info->printInfo("Using output mask for linear modes", mask + "_linear_");
             for (int k = 1; k <= nModes; ++k)
@@ -310,13 +325,13 @@ void cVLK::writeOtput() const {
     if (withReference) {
         info->printInfo("Number of aligned atoms", static_cast<int>(molecule.alignedAtoms.size()));
         info->printInfo("Output filename", mask + "_vlk.pdb");
-        printAtomVLKPositions(mask + "_vlk.pdb", -1, s, working);
+        printAtomVLKPositions(mask + "_vlk.pdb", referenceFit, s, working);
     } else if (voronota) {
         info->printInfo("Output filename", mask + "_vlk_open.pdb");
-        printAtomVLKPositions(mask + "_vlk_open.pdb", -2, s, working);
+        printAtomVLKPositions(mask + "_vlk_open.pdb", pocketOpening, s, working);
     } else if (params->test) {
         info->printInfo("Output filename", mask + "_vlk_test.pdb");
-        printAtomVLKPositions(mask + "_vlk_test.pdb", -1, s, working);
+        printAtomVLKPositions(mask + "_vlk_test.pdb", testCombination, s, working);
     } else {
         info->printInfo("Using output mask for nonlinear modes", mask + "_vlk_");
         for (int k = 1; k <= nModes; ++k)

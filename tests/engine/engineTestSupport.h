@@ -15,12 +15,12 @@
 #include "cPDBAtom.h"
 #include "cPDBSegment.h"
 
-// Consecutive atoms with the same residue number and chain form one block.
+// Consecutive atoms of the same residue form one block.
 inline std::vector<int> residueBlocks(std::vector<cPDBAtom> const& atoms) {
     std::vector<int> ids;
     int block = -1;
     for (size_t i = 0; i < atoms.size(); ++i) {
-        if (i == 0 || atoms[i].resSeq != atoms[i - 1].resSeq || atoms[i].chainID[0] != atoms[i - 1].chainID[0]) ++block;
+        if (i == 0 || !sameResidue(atoms[i], atoms[i - 1])) ++block;
         ids.push_back(block);
     }
     return ids;
