@@ -99,6 +99,10 @@ void writeFrame(FILE* file, int number, cPDBFrameWriter& writer, std::vector<cPD
 
 void cVLK::solveTRSB() {
     info->printInfo("Solving the TRSB problem");
+    if (reference.atoms.empty()) {
+        info->printInfo("No reference structure, no dynamics computed", "");
+        return;
+    }
     // Without a superposition on the reference the springs would drag the whole structure across space.
     std::size_t const aligned = alignedPairCount(molecule, reference);
     if (aligned < kMinimumAtomPairs) {

@@ -107,13 +107,17 @@ struct Piece {
     }
 };
 
-// Reads the piece into the driver; with the reference, its residues matched as the chain alignment matches them
-// (input residues 2-12, sequence positions 1-11, with reference positions 0-10) and the C-alpha selections made.
-void load(Driver& run, Piece const& piece, bool withReference) {
+enum class Reference { none, unmatched, matched };
+
+// Reads the piece into the driver; with the reference matched, its residues matched as the chain alignment
+// matches them (input residues 2-12, sequence positions 1-11, with reference positions 0-10) and the C-alpha
+// selections made.
+void load(Driver& run, Piece const& piece, Reference reference) {
     cVLK& v = *run.vlk;
     v.readPDB(v.molecule, piece.input);
-    if (!withReference) return;
+    if (reference == Reference::none) return;
     v.readPDB(v.reference, piece.reference);
+    if (reference == Reference::unmatched) return;
     for (unsigned int k = 0; k + 1 < kLastResidue; ++k) {
         v.molecule.matchedResidues.push_back(k + 1);
         v.reference.matchedResidues.push_back(k);
@@ -165,7 +169,7 @@ TEST(TrustRegionDynamics, OneStepIsTheTrustRegionMinimiserOfTheSpringPull) {
     Driver run;
     run.params.nIter = 1;
     run.params.outputMask = piece.dir.file("piece");
-    load(run, piece, true);
+    load(run, piece, Reference::matched);
     cVLK& v = *run.vlk;
     std::vector<cVector3> const before = positionsOf(v.molecule.atoms);
     v.solveTRSB();
@@ -227,17 +231,21 @@ TEST(TrustRegionDynamics, RunsWithoutStepsOrWithoutFile) {
         char const* what;
         int steps;
         int frames;
-        bool withReference;
+        Reference reference;
         bool unopenable;
         bool moves;
         bool file;
         char const* logged;
     };
     Case const cases[] = {
-        {"no step: the file holds model 0 only", 0, 10, true, false, false, true, "Output filename"},
-        {"no frames: no file, the dynamics still runs", 1, 0, true, false, true, false, "Number of solver interations"},
-        {"a file that cannot be opened", 1, 10, true, true, true, false, "Error : cannot open for output"},
-        {"no reference", 1, 10, false, false, false, false, "Too few aligned atoms, no dynamics computed"},
+        {"no step: the file holds model 0 only", 0, 10, Reference::matched, false, false, true, "Output filename"},
+        {"no frames: no file, the dynamics still runs", 1, 0, Reference::matched, false, true, false,
+         "Number of solver interations"},
+        {"a file that cannot be opened", 1, 10, Reference::matched, true, true, false,
+         "Error : cannot open for output"},
+        {"no reference", 1, 10, Reference::none, false, false, false, "No reference structure, no dynamics computed"},
+        {"no residue matched", 1, 10, Reference::unmatched, false, false, false,
+         "Too few aligned atoms, no dynamics computed"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,7 +254,7 @@ TEST(TrustRegionDynamics, RunsWithoutStepsOrWithoutFile) {
         run.params.nIter = c.steps;
         run.params.nSolutions = c.frames;
         run.params.outputMask = c.unopenable ? piece.dir.file("missing/piece") : piece.dir.file("piece");
-        load(run, piece, c.withReference);
+        load(run, piece, c.reference);
         std::vector<cVector3> const before = positionsOf(run.vlk->molecule.atoms);
         run.vlk->solveTRSB();
         std::vector<cVector3> const after = positionsOf(run.vlk->molecule.atoms);
@@ -256,7 +264,8 @@ TEST(TrustRegionDynamics, RunsWithoutStepsOrWithoutFile) {
         EXPECT_EQ(moved > 0.0, c.moves) << moved;
         EXPECT_NE(run.log().find(c.logged), std::string::npos) << run.log();
         EXPECT_EQ(occurrences(run.log(), "Number of solver interations..."), c.moves ? 1u : 0u);
-        EXPECT_EQ(run.log().find("Output filename") != std::string::npos, c.frames != 0 && c.withReference);
+        EXPECT_EQ(run.log().find("Output filename") != std::string::npos,
+                  c.frames != 0 && c.reference == Reference::matched);
 
         TrajectoryFile const file = readTrajectoryFile(piece.dir.file("piece_trsb.pdb"));
         EXPECT_EQ(file.exists, c.file);
