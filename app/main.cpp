@@ -115,7 +115,9 @@ int readTrajectoryFiles(sRun const& run) {
         run.lap();
     }
     if (!run.params.xrdFile.empty()) {
-        frames = run.vlk.readXRDTrajectory();
+        // The XTC file is only scanned and stores no frame: its 0 does not hide frames a DCD file stored.
+        int const scanned = run.vlk.readXRDTrajectory();
+        if (frames == 0) frames = scanned;
         run.lap();
     }
     return frames;

@@ -13,6 +13,7 @@
 
 class cInfo;
 class cPDBAtom;
+class cTrajectory;
 
 // The block data a composed (spiral) motion carries from one call to the next: the moved block centres and the
 // per-mode block vectors turned with their blocks. A caller that moves a structure step by step (transitions)
@@ -112,6 +113,22 @@ public:
     // Linear Cartesian displacement: modes times amplitudes.
     arma::vec getDisplacement(arma::vec const& amplitudes) const;
 
+    // Trajectory projection. Every frame f enters as v_f = P^T M^(1/2) (x_f - reference) / sqrt(F), F the number of
+    // frames of the trajectory and M the system's masses: the operator below is then the mass-weighted covariance
+    // of the frames about the reference, in block space. The reference holds at least nAtoms points; nAtoms may
+    // not exceed the atoms of P and of the system (std::length_error otherwise).
+    // All frames, appended in order, after projectedReference is set from the reference.
+    void projectTrajectory(cTrajectory* trajectory, std::vector<std::array<double, 3>> const& reference);
+    // One frame, scaled by the square root of the weight of the frame count already projected; needs
+    // projectedReference. The variant with a reference sets projectedReference first.
+    void projectTrajectory(cTrajectory* trajectory, int row);
+    void projectTrajectory(cTrajectory* trajectory, std::vector<std::array<double, 3>> const& reference, int row);
+    // projectedReference only.
+    void projectAvTrajectory(cTrajectory* trajectory, std::vector<std::array<double, 3>> const& reference);
+    // Smallest and largest coefficient (range[0] <= 0 <= range[1]) of the projected frames along one mode's
+    // block motion; [0, 0] for a mode without block motion. The trajectory is not read.
+    void computeMinMaxAmplitudes(cTrajectory* trajectory, int mode, double* range) const;
+
     // Matrix-free operator of the principal-component solve: y = sum over projected frames v of (v . x) v.
     unsigned int rows() const;
     unsigned int cols() const;
@@ -165,4 +182,9 @@ private:
     bool solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec);
     void solveTrajectory(arma::vec& eigval, arma::mat& eigvec);
     void setBlockVectors(arma::mat const& solution, std::vector<arma::uword> const& columns);
+    // The column P^T M^(1/2) x s of the first nAtoms points of x (scale s), for the projections above.
+    template <class Points>
+    arma::vec projectPoints(Points const& points, int nAtoms, double scale) const;
+    void checkProjectable(cTrajectory const& trajectory, std::size_t referencePoints) const;
+    void setProjectedReference(cTrajectory const& trajectory, std::vector<std::array<double, 3>> const& reference);
 };

@@ -26,6 +26,8 @@ constexpr int kSolveAttempts = 5;
 // Convergence tolerance of the shift-invert Lanczos iterations on the lowest pairs: relative to each
 // eigenvalue, well below the differences between neighbouring modes.
 constexpr double kLanczosTolerance = 1e-8;
+// A variance this small next to the largest one is rounding noise of a zero variance.
+constexpr double kNegligibleVariance = 1e-12;
 
 // Settings of the principal-component solution (Lanczos on the frames' covariance, largest variances).
 // Iterations before the solver gives up, as for the elastic network.
@@ -153,11 +155,17 @@ void NormalModeEngine::solveTrajectory(arma::vec& eigval, arma::mat& eigvec) {
     eigvec.reset();
     arma::uword const n = projection.n_cols;
     n_rows = n_cols = static_cast<int>(n);
-    if (n < 2 || nModes < 1) {
+    // The covariance is a sum of one rank-one term per frame: beyond as many components as frames, every
+    // direction has variance 0 and the solver would return arbitrary ones. Frames that all lie on the reference
+    // have no component at all.
+    double spread = 0.0;
+    for (arma::vec const& v : projectedFrames) spread += arma::dot(v, v);
+    arma::uword const rank = projectedFrames.size();
+    if (n < 2 || nModes < 1 || !(spread > 0.0)) {
         nModes = 0;
         return;
     }
-    arma::uword const nev = std::min<arma::uword>(static_cast<arma::uword>(nModes), n - 1);
+    arma::uword const nev = std::min<arma::uword>({static_cast<arma::uword>(nModes), n - 1, rank});
     nModes = static_cast<int>(nev);
     // A subspace of twice the components asked, the matrix size at most.
     arma::uword const ncv = std::min<arma::uword>(n, 2 * nev);
@@ -235,8 +243,16 @@ void NormalModeEngine::performNMA() {
     } else {
         nModes = std::max(0, std::min(nModes, static_cast<int>(pairs)));
         bool const descending = system && system->covariance;
-        for (int m = 0; m < nModes; ++m)
-            columns.push_back(descending ? pairs - 1 - static_cast<arma::uword>(m) : static_cast<arma::uword>(m));
+        double largest = 0.0;
+        for (arma::uword c = 0; c < pairs; ++c) largest = std::max(largest, eigval[c]);
+        for (int m = 0; m < nModes; ++m) {
+            arma::uword const c = descending ? pairs - 1 - static_cast<arma::uword>(m) : static_cast<arma::uword>(m);
+            // A direction without variance (fewer frames than components, frames that stay in a subspace) is an
+            // arbitrary vector of the covariance's null space, not a component of the motion.
+            if (!(eigval[c] > kNegligibleVariance * largest)) break;
+            columns.push_back(c);
+        }
+        nModes = static_cast<int>(columns.size());
     }
 
     setBlockVectors(reducedModes, columns);
@@ -251,7 +267,9 @@ void NormalModeEngine::performNMA() {
     }
     bool const elastic = system && system->hessian;
     for (size_t m = 0; m < columns.size(); ++m) {
-        frequencies[m] = elastic ? std::sqrt(eigval[columns[m]]) : eigval[columns[m]];
+        // A covariance has no negative variance: what rounding makes slightly negative is 0, so that no amplitude
+        // (the square root of a variance) is ever NaN.
+        frequencies[m] = elastic ? std::sqrt(eigval[columns[m]]) : std::max(0.0, eigval[columns[m]]);
         if (elastic) reducedModes.col(m) = reducedModes.col(columns[m]);
     }
 }

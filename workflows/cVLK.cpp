@@ -15,21 +15,8 @@ cVLK::~cVLK() {
 }
 
 void cVLK::readDockingTrajectory(cZdockDocking* /*docking*/) {}
-void cVLK::alignMultipleModels() {}
-void cVLK::structurallyAlignMultipleModels(double& rmsd) {
-    rmsd = 0.0;
-}
-int cVLK::readXRDTrajectory() {
-    return 0;
-}
-int cVLK::readPDBTrajectory() {
-    return 0;
-}
-void cVLK::alignTrajectory() {}
-void cVLK::projectTrajectory() {}
 void cVLK::doTrajClustering() {}
 void cVLK::writeOtputDecoys() {}
-void cVLK::doHarmonicAnalysis() {}
 
 bool cVLK::hasEngine() const {
     return engine != nullptr;

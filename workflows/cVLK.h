@@ -74,6 +74,9 @@ public:
     int readPDBTrajectory();
     void alignTrajectory();
     void projectTrajectory();
+    // Offered for callers outside the run: the trajectory's dense mass-weighted covariance (3N x 3N) and a trajectory
+    // system that keeps it.
+    void constructCovariance();
 
     // Elastic network, dynamics and modes.
     void solveTRSB();
@@ -172,6 +175,22 @@ public:
 
 private:
     cParameters* params;  // borrowed option record
+
+    // Trajectory inputs. The frames read at most (--frames) and the log line when that limit stopped a reader.
+    std::size_t frameLimit() const;
+    void logFrameLimit() const;
+    // Kept-atom arrays of every atom of the input molecule with unit masses, and the trajectory (made when there is
+    // none) bound to its atoms, masses and positions.
+    void bindTrajectoryToMolecule();
+    // Frames without a weight get 1/(number of frames).
+    void completeFrameWeights();
+    // The frames of the displacement file (with the weights file), or the input and the further models of the last
+    // structure file that held some.
+    void readDisplacementTrajectory();
+    void readFurtherModels();
+    // Moves the input molecule's atoms (and aligned-atom copies) to the kept-atom positions, the average structure of
+    // a trajectory, and logs how far that is from where they were.
+    void placeMoleculeOnPositions();
 
     // Modes the writers may read: the requested count, bounded by what the engine holds.
     int outputModeCount() const;

@@ -2,10 +2,7 @@
 // (Van Oosterom and Strackee) and the mode amplitudes that open the pocket.
 #include "cVoronota.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <istream>
@@ -15,36 +12,9 @@
 #include "cMolecule.h"
 #include "intervalTokens.h"
 #include "stringFormat.h"
+#include "textInput.h"
 
 namespace {
-
-// Skipped lines are reported one by one up to this many; a file made for another structure would otherwise
-// flood the run log. Their total is always logged.
-constexpr int kReportedSkips = 10;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The next line of in, without its end, in text (at most limit characters kept); false at the end of the
-// stream. overlong tells that characters were dropped.
-bool nextLine(std::streambuf& in, std::string& text, std::size_t limit, bool& overlong) {
-    using traits = std::char_traits<char>;
-    text.clear();
-    overlong = false;
-    traits::int_type c = in.sbumpc();
-    if (traits::eq_int_type(c, traits::eof())) return false;
-    while (!traits::eq_int_type(c, traits::eof()) && traits::to_char_type(c) != '\n') {
-        if (text.size() < limit) {
-            text.push_back(traits::to_char_type(c));
-        } else {
-            overlong = true;
-        }
-        c = in.sbumpc();
-    }
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    return true;
-}
 
 // Splits at blanks, at most `most` pieces.
 std::vector<std::string> tokens(std::string const& text, std::size_t most) {
@@ -60,34 +30,10 @@ std::vector<std::string> tokens(std::string const& text, std::size_t most) {
     return pieces;
 }
 
-// A whole token as a number of type T, independent of the C locale; an optional leading '+'.
-template <typename T>
-bool toNumber(std::string const& token, T& value) {
-    char const* begin = token.data();
-    char const* const end = begin + token.size();
-    if (begin != end && *begin == '+') ++begin;
-    std::from_chars_result const r = std::from_chars(begin, end, value);
-    return r.ec == std::errc() && r.ptr == end && begin != end;
-}
-
 bool isSkippedLine(std::string const& text) {
     if (!text.empty() && text[0] == '#') return true;
     return std::all_of(text.begin(), text.end(), isBlank);
 }
-
-// Counts skipped lines and reports the first few with their number.
-class cSkipReport {
-public:
-    explicit cSkipReport(cInfo* info) : info(info) {}
-    void add(int line, std::string const& reason) {
-        if (++count <= kReportedSkips) info->printInfo(formatString("Skipped line %d", line).c_str(), reason);
-    }
-    int total() const { return count; }
-
-private:
-    cInfo* info;
-    int count = 0;
-};
 
 // The positions of the four vertices.
 void vertexPositions(sTetrahedron const& t, cMolecule const& molecule, cVector3 p[4]) {
@@ -234,11 +180,8 @@ bool cVoronota::parseRecord(std::string const& text, sTetrahedron& record) {
 
 void cVoronota::readTesselation(std::string const& fileName) {
     info->printInfo("Reading Voronota Tessilation");
-    // Only a regular file: a directory, a device or a FIFO could block or never end.
-    struct stat status;
     std::ifstream file;
-    if (stat(fileName.c_str(), &status) == 0 && S_ISREG(status.st_mode)) file.open(fileName, std::ios::binary);
-    if (!file.is_open()) {
+    if (!openRegularFile(fileName, file)) {
         info->printInfo("Error while opening file", fileName);
         return;
     }

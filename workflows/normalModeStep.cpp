@@ -29,9 +29,11 @@ void cVLK::doNMA() {
     int const count = static_cast<int>(engine->frequencies.n_elem);
     info->printInfo("Number of computed modes", count, "");
     if (system && system->hessian) info->printInfo("Null-space size", static_cast<int>(engine->nullSpaceSize), "");
-    char const* lowest = params->pcaMode ? "Lowest mode variance" : "Lowest mode frequency";
-    char const* highest = params->pcaMode ? "Highest mode variance" : "Highest mode frequency";
-    char const* all = params->pcaMode ? "Variances" : "Frequencies";
+    // Principal components carry variances; an elastic network (also one rebuilt after them) frequencies.
+    bool const variances = !(system && system->hessian);
+    char const* lowest = variances ? "Lowest mode variance" : "Lowest mode frequency";
+    char const* highest = variances ? "Highest mode variance" : "Highest mode frequency";
+    char const* all = variances ? "Variances" : "Frequencies";
     if (count > 0) {
         info->printInfo(lowest, engine->frequencies[0], "");
         info->printInfo(highest, engine->frequencies[static_cast<arma::uword>(count - 1)], "");

@@ -1,9 +1,141 @@
-// Trajectory inputs: frames of the input molecule's atoms from a DCD file.
+// Trajectory inputs: frames of the input molecule's atoms from the further models of a structure file, a
+// displacement file (with its frame weights) or a DCD file, and the scan of an XTC file, whose frames are counted.
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "DCD_R.h"
 #include "cVLK.h"
+#include "displacementFile.h"
+#include "stringFormat.h"
+#include "textInput.h"
+#include "xtcScanner.h"
+
+namespace {
+
+// Steps at which the XTC scan prints a progress line.
+constexpr int kXtcProgressSteps = 10000000;
+
+void writeStdout(std::string const& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace
+
+std::size_t cVLK::frameLimit() const {
+    return static_cast<std::size_t>(std::max(params->maxFrames, 0));
+}
+
+void cVLK::logFrameLimit() const {
+    info->printInfo("Frames after the limit left out (--frames)", params->maxFrames);
+}
+
+void cVLK::bindTrajectoryToMolecule() {
+    // No atom is set aside on a trajectory: every atom of the structure is a kept atom, of unit mass.
+    disconnectedAtoms.clear();
+    computeIndices(molecule.atoms, molecule.totalMass);
+    std::fill(masses.begin(), masses.end(), 1.0);
+    std::fill(atomMasses.begin(), atomMasses.end(), 1.0);
+    if (!trajectory) trajectory = std::make_unique<cTrajectory>(info.get());
+    trajectory->atoms = &molecule.atoms;
+    trajectory->nAtoms = static_cast<int>(molecule.atoms.size());
+    trajectory->masses = &masses;
+    trajectory->positions = &positions;
+}
+
+void cVLK::completeFrameWeights() {
+    std::size_t const n = trajectory->frames.size();
+    if (trajectory->frameWeights.size() < n) trajectory->frameWeights.resize(n, 1.0 / static_cast<double>(n));
+    trajectory->frameWeights.resize(n);
+}
+
+int cVLK::readPDBTrajectory() {
+    info->printInfo("Reading Trajectory");
+    bindTrajectoryToMolecule();
+    if (!params->coordsFile.empty()) {
+        readDisplacementTrajectory();
+    } else {
+        readFurtherModels();
+    }
+    int const n = static_cast<int>(trajectory->frames.size());
+    info->printInfo("Number of frames read", n);
+    return n;
+}
+
+void cVLK::readDisplacementTrajectory() {
+    info->printInfo("Trajectory File", params->coordsFile);
+    std::ifstream file;
+    if (!openRegularFile(params->coordsFile, file)) {
+        info->printInfo("Error opening/reading file", params->coordsFile);
+        return;
+    }
+    std::size_t const room = frameLimit() - std::min(frameLimit(), trajectory->frames.size());
+    sDisplacementFrames read = readDisplacementFrames(file, molecule.atoms, room);
+    for (sTextProblem const& problem : read.problems) {
+        info->printInfo("Error Reading Trajectory", params->coordsFile);
+        info->printInfo("Error Line", problem.line);
+        if (problem.atom >= 0) info->printInfo("Error Position", problem.atom);
+        info->printInfo("Error", problem.reason);
+    }
+    if (read.rejectedLines > 0) info->printInfo("Lines without a frame, left out", read.rejectedLines);
+    if (read.limitReached) logFrameLimit();
+    for (std::vector<cVector3>& frame : read.frames) trajectory->frames.push_back(std::move(frame));
+    completeFrameWeights();
+
+    if (params->weightsFile.empty()) return;
+    info->printInfo("Reading Weigths File", params->weightsFile);
+    std::ifstream weightsFile;
+    if (!openRegularFile(params->weightsFile, weightsFile)) {
+        info->printInfo("Error opening/reading file", params->weightsFile);
+        return;
+    }
+    std::size_t const n = trajectory->frames.size();
+    sFrameWeights const weights = readFrameWeights(weightsFile, n);
+    std::copy(weights.weights.begin(), weights.weights.end(), trajectory->frameWeights.begin());
+    info->printInfo("Number of weights read", static_cast<int>(weights.weights.size()));
+    if (weights.tooMany) info->printInfo("Error Reading Weigths at position", static_cast<int>(n));
+    if (weights.stop.line > 0) {
+        info->printInfo("Error Reading Weigths at line", weights.stop.line);
+        info->printInfo("Error", weights.stop.reason);
+    }
+}
+
+void cVLK::readFurtherModels() {
+    std::size_t const limit = frameLimit();
+    if (trajectory->frames.size() >= limit) {
+        logFrameLimit();
+        return;
+    }
+    int const n = trajectory->nAtoms;
+    std::vector<cVector3> first(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        first[static_cast<std::size_t>(i)] = molecule.atoms[static_cast<std::size_t>(i)].position;
+    trajectory->frames.push_back(std::move(first));
+
+    if (pdbReader && pdbReader->hasMoreModels) {
+        cSkipReport leftOut(info.get());
+        bool more = true;
+        int model = 1;
+        while (more) {
+            if (trajectory->frames.size() >= limit) {
+                logFrameLimit();
+                break;
+            }
+            ++model;
+            std::size_t const before = trajectory->frames.size();
+            trajectory->frames.emplace_back(static_cast<std::size_t>(n), cVector3(0.0, 0.0, 0.0));
+            more = pdbReader->parseFields(nullptr, *trajectory, nextModelPosition, !params->hetatm);
+            // The reader takes a model back when its atoms are not the structure's atom for atom.
+            if (trajectory->frames.size() == before)
+                leftOut.add(formatString("Model %d left out", model),
+                            formatString("%d atoms, the structure has %d", pdbReader->nAtoms, n));
+        }
+        if (leftOut.total() > 0) info->printInfo("Models left out (atom count differs)", leftOut.total());
+    }
+    completeFrameWeights();
+}
 
 int cVLK::readDCDTrajectory() {
     info->printInfo("Reading DCD Trajectory");
@@ -29,16 +161,13 @@ int cVLK::readDCDTrajectory() {
     if (available <= 0) return 0;
 
     params->isTrajectory = true;
-    computeIndices(molecule.atoms, molecule.totalMass);
-    if (!trajectory) trajectory = std::make_unique<cTrajectory>(info.get());
-    trajectory->atoms = &molecule.atoms;
-    trajectory->nAtoms = atomCount;
-    trajectory->masses = &masses;
-    trajectory->positions = &positions;
-    std::fill(masses.begin(), masses.end(), 1.0);
-    std::fill(atomMasses.begin(), atomMasses.end(), 1.0);
-
+    bindTrajectoryToMolecule();
+    std::size_t const limit = frameLimit();
     for (int f = 0; f < available; ++f) {
+        if (trajectory->frames.size() >= limit) {
+            logFrameLimit();
+            break;
+        }
         if (!dcd.read_oneFrame()) break;
         float const* x = dcd.getX();
         float const* y = dcd.getY();
@@ -48,9 +177,52 @@ int cVLK::readDCDTrajectory() {
         trajectory->frames.push_back(std::move(frame));
     }
 
-    size_t const n = trajectory->frames.size();
-    if (trajectory->frameWeights.size() < n) trajectory->frameWeights.resize(n, 1.0 / static_cast<double>(n));
-    trajectory->frameWeights.resize(n);
-    info->printInfo("Number of frames read", static_cast<int>(n));
-    return static_cast<int>(n);
+    completeFrameWeights();
+    int const n = static_cast<int>(trajectory->frames.size());
+    info->printInfo("Number of frames read", n);
+    return n;
+}
+
+int cVLK::readXRDTrajectory() {
+    info->printInfo("Reading XTC/TRR Trajectory");
+    if (params->isTrajectory) {
+        info->printInfo("Error, both XTC/TRR trajectory file and multiframe PDB given");
+        info->printInfo("ONLY XRD frames will be used");
+    }
+    info->printInfo("Trajectory File Name", params->xrdFile);
+    std::ifstream file;
+    if (!openRegularFile(params->xrdFile, file)) {
+        info->printInfo("Error opening/reading file", params->xrdFile);
+        info->printInfo("Warning, problem reading trajectory", "");
+        return 0;
+    }
+    cXtcScanner scanner(file);
+    sXtcFrame frame;
+    bool first = true;
+    std::string progress;
+    while (scanner.next(frame) == cXtcScanner::eStatus::ok) {
+        if (first) info->printInfo("Number of atoms", frame.atoms);
+        first = false;
+        if (frame.step % kXtcProgressSteps != 0) continue;
+        appendFormat(progress, "Step %d, Time %g, atom %d:", frame.step, static_cast<double>(frame.time),
+                     frame.atoms - 1);
+        if (frame.hasCoordinates) {
+            appendFormat(progress, "\t%g\t%g\t%g\n", static_cast<double>(frame.lastAtom[0]),
+                         static_cast<double>(frame.lastAtom[1]), static_cast<double>(frame.lastAtom[2]));
+        } else {
+            progress += "\t(compressed coordinates, not decoded)\n";
+        }
+        writeStdout(progress);
+        progress.clear();
+    }
+    bool const damaged = scanner.status() != cXtcScanner::eStatus::endOfFile;
+    appendFormat(progress, "frames read: %d\nfinal status %s\n", scanner.frames(), scanner.describe().c_str());
+    writeStdout(progress);
+    std::fflush(stdout);
+
+    if (damaged) info->printInfo("Warning, problem reading trajectory", scanner.describe());
+    info->printInfo("Number of frames scanned", scanner.frames());
+    // The frames are only counted: the analysis goes on with the input structure.
+    info->printInfo("XTC coordinates", "not read, the input structure is analysed");
+    return 0;
 }
