@@ -35,7 +35,7 @@ run() {  # label, structure, extra words (a reference structure, options)...
   echo "== $label: $(basename "$file") ${*/#$data\//}"
   /usr/bin/time -f "%e %M" -o "$work/usage" "$velk" "$file" -o "$work/out" "$@" > "$work/log" 2>&1 || {
     echo "velk failed:"; tail -20 "$work/log"; return 1; }
-  { grep -E "^(Number of atoms read|Number of interactions|Reduced Hessian size|Number of computed modes|Initial RMSD|Final RMSD)" "$work/log"
+  { grep -E "^(Number of atoms read|Number of interactions|Reduced Hessian size|Number of frames read|Number of frames projected|Number of computed modes|Initial RMSD|Final RMSD)" "$work/log"
     sed -n '/ Timing : /,/^Total time/p' "$work/log" | grep -E " s$"; } | item
   read -r seconds kilobytes < "$work/usage"
   awk -v s="$seconds" -v k="$kilobytes" 'BEGIN { printf "wall clock %.2f s, peak memory %.1f MB\n\n", s, k / 1024 }'
@@ -65,6 +65,13 @@ if [ -f "$data/adk_open.pdb" ] && [ -f "$data/adk_closed.pdb" ]; then
   three=$(wall --nIter 3)
   grep -E "^RMSD to the reference" "$work/log" | item
   awk -v a="$none" -v b="$three" 'BEGIN { printf "without steps %.2f s, three steps %.2f s: %.2f s per step\n\n", a, b, (b - a) / 3 }'
+fi
+# Principal components of a trajectory: the 98 frames of adk_dims.dcd (3,341 atoms; --hetatm reads the HSD
+# histidines of adk_open.pdb) superposed, averaged, projected on the residues' rigid motions and solved for ten
+# components, then the ten trajectory files, or (-s 0) the table of the frames' amplitudes instead.
+if [ -f "$data/adk_dims.dcd" ]; then
+  run "principal components of a DCD trajectory" "$data/adk_open.pdb" --dcd "$data/adk_dims.dcd" --hetatm
+  run "principal components, table only" "$data/adk_open.pdb" --dcd "$data/adk_dims.dcd" --hetatm -s 0
 fi
 run "default analysis" "$data/6zu5.pdb"
 run "modes only" "$data/6zu5.pdb" -s 0

@@ -188,6 +188,10 @@ private:
     // structure file that held some.
     void readDisplacementTrajectory();
     void readFurtherModels();
+    // The frames keep the orientation of their first frame, which need not be the input's (a DCD file has its
+    // own): the superposed frames and their average are laid over the input structure (superposed on it), so that
+    // the structure analysed stands where the input stood, on the reference when there is one.
+    void layFramesOverInput();
     // Moves the input molecule's atoms (and aligned-atom copies) to the kept-atom positions, the average structure of
     // a trajectory, and logs how far that is from where they were.
     void placeMoleculeOnPositions();

@@ -34,6 +34,31 @@ void cVLK::placeMoleculeOnPositions() {
                     "A");
 }
 
+void cVLK::layFramesOverInput() {
+    std::size_t const n = static_cast<std::size_t>(trajectory->nAtoms);
+    if (n > molecule.atoms.size() || trajectory->average.size() < n) return;
+    std::vector<double> unitWeights(n, 1.0);
+    cTrajectory fit(nullptr);
+    fit.nAtoms = static_cast<int>(n);
+    fit.masses = &unitWeights;
+    fit.frames.assign(2, std::vector<cVector3>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        fit.frames[0][i] = molecule.atoms[i].position;
+        fit.frames[1][i] = trajectory->average[i];
+    }
+    double rmsd = 0.0;
+    fit.align(rmsd);
+    cMatrix33 const& rotation = fit.frameRotations[1];
+    cVector3 const& translation = fit.frameTranslations[1];
+    for (std::vector<cVector3>& frame : trajectory->frames)
+        for (cVector3& p : frame) p = rotation * p + translation;
+    for (std::size_t i = 0; i < n; ++i) {
+        cVector3& p = trajectory->average[i];
+        p = rotation * p + translation;
+        if (i < positions.size()) positions[i] = {p.x, p.y, p.z};
+    }
+}
+
 void cVLK::alignTrajectory() {
     info->printInfo("Aligning Trajectory Frames");
     if (!trajectory || trajectory->frames.empty()) return;
@@ -41,8 +66,9 @@ void cVLK::alignTrajectory() {
         double rmsd = 0.0;
         trajectory->align(rmsd);
         trajectory->computeAvStructure();
+        layFramesOverInput();
         // The components describe motions about the average: the structure every later output moves is the
-        // average, in the frame of the first frame.
+        // average.
         placeMoleculeOnPositions();
     } else {
         // Displacements are taken as they are, about the input structure.
@@ -72,7 +98,12 @@ void cVLK::projectTrajectory() {
     engine->projectTrajectory(trajectory.get(), positions);
     // From here on the modes of the run are principal components (variances, not frequencies).
     params->pcaMode = true;
+    // What the solve holds: one block-space column per frame (the covariance above is never formed).
     info->printInfo("Number of frames projected", static_cast<int>(engine->projectedFrames.size()));
+    info->printInfo("Memory required for the projected frames",
+                    static_cast<double>(engine->projection.n_cols) *
+                        static_cast<double>(engine->projectedFrames.size()) * 8.0 / 1048576.0,
+                    "Mb");
 }
 
 void cVLK::constructCovariance() {
