@@ -53,6 +53,11 @@ void cVLK::completeFrameWeights() {
 
 int cVLK::readPDBTrajectory() {
     info->printInfo("Reading Trajectory");
+    if (!models.empty() && engine) {
+        // The superposed models are the frames of this run; further models of a model file are not.
+        info->printInfo("Frames of the model list only: further models not read", "");
+        return 0;
+    }
     bindTrajectoryToMolecule();
     if (!params->coordsFile.empty()) {
         readDisplacementTrajectory();
