@@ -36,3 +36,7 @@ std::string formatString(const char* fmt, ...) {
     va_end(args);
     return out;
 }
+
+void writeStdout(std::string const& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}

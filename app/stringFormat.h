@@ -13,3 +13,6 @@ void appendFormat(std::string& out, const char* fmt, ...) __attribute__((format(
 
 // As appendFormat, with the arguments as a va_list (left unconsumed for the caller).
 void appendFormatV(std::string& out, const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));
+
+// Writes the text to standard output as it is (tables and listings the run prints beside its log).
+void writeStdout(std::string const& text);

@@ -12,13 +12,10 @@
 #include "endRun.h"
 #include "mathConstants.h"
 #include "qcpSuperposition.h"
+#include "stringFormat.h"
 
 namespace {
 constexpr double twoPi = 2.0 * kPi;
-
-void writeStdout(std::string const& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
 }  // namespace
 
 cTrajectory::cTrajectory(cInfo* info_) : info(info_) {}

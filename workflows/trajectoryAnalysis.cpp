@@ -9,14 +9,6 @@
 #include "cVLK.h"
 #include "stringFormat.h"
 
-namespace {
-
-void writeStdout(std::string const& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-}  // namespace
-
 void cVLK::placeMoleculeOnPositions() {
     std::size_t const n = std::min(molecule.atoms.size(), positions.size());
     double sum = 0.0;
@@ -84,7 +76,7 @@ void cVLK::alignTrajectory() {
 void cVLK::projectTrajectory() {
     info->printInfo("Constructing the Covariance matrix");
     double const coordinates = 3.0 * static_cast<double>(positions.size());
-    info->printInfo("Memory Required for the Covariance Matrix", coordinates * coordinates * 8.0 / 1048576.0, "Mb");
+    info->printMemory("Memory Required for the Covariance Matrix", coordinates * coordinates * 8.0);
     engine.reset();
     if (!trajectory || trajectory->frames.empty() || positions.empty() ||
         static_cast<std::size_t>(trajectory->nAtoms) != positions.size()) {
@@ -100,10 +92,9 @@ void cVLK::projectTrajectory() {
     params->pcaMode = true;
     // What the solve holds: one block-space column per frame (the covariance above is never formed).
     info->printInfo("Number of frames projected", static_cast<int>(engine->projectedFrames.size()));
-    info->printInfo("Memory required for the projected frames",
-                    static_cast<double>(engine->projection.n_cols) *
-                        static_cast<double>(engine->projectedFrames.size()) * 8.0 / 1048576.0,
-                    "Mb");
+    info->printMemory(
+        "Memory required for the projected frames",
+        static_cast<double>(engine->projection.n_cols) * static_cast<double>(engine->projectedFrames.size()) * 8.0);
 }
 
 void cVLK::constructCovariance() {

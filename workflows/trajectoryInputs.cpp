@@ -18,10 +18,6 @@ namespace {
 // Steps at which the XTC scan prints a progress line.
 constexpr int kXtcProgressSteps = 10000000;
 
-void writeStdout(std::string const& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 }  // namespace
 
 std::size_t cVLK::frameLimit() const {
