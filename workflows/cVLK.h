@@ -20,7 +20,7 @@
 #include "cTrajectory.h"
 #include "cVoronota.h"
 
-class cZdockDocking;
+class cDocking;
 class cBondedTerms;
 
 // Covalent geometry of one written frame: broken backbone bonds between residues, broken bonds, the angle
@@ -55,8 +55,9 @@ public:
     void readExList();
     void readFixedList();
 
-    // Docking poses.
-    void readDockingTrajectory(cZdockDocking* docking);
+    // Docking poses: the moving partner as one rigid block with unit masses, its frames the partner as read and the
+    // poses after the first, up to --frames; their average is the structure analysed. Returns the frame count.
+    int readDockingTrajectory(cDocking* docking);
 
     // Structures, reference and model list.
     void readMultipleModels();
@@ -99,8 +100,16 @@ public:
                                  std::vector<std::vector<cPDBAtom>>& domainAtoms, int allModes) const;
 
     // Outputs.
+    // Greedy clustering of the trajectory frames in frame order by their whole-number projections on the modes
+    // (threshold --rmsd); the clusters go to standard output. The slow form measures the frames' coordinates.
     void doTrajClustering();
+    void doSlowTrajClustering();
+    // Random decoys along random combinations of the modes scaled to --rmsd, written linearly (with --linear) and
+    // by the nonlinear block motion.
     void writeOtputDecoys();
+    // One random combination of the first amps.size() modes: the target RMSD r = --rmsd u^--dist, then per mode a
+    // uniform amplitude within its bound, all scaled so that sum a_k^2 / totalMass = r^2.
+    void getRandomAmps(std::vector<double>& amps, double totalMass) const;
     void computeNonlinearTransitions();
     void writeOtput() const;
     void doHarmonicAnalysis();
@@ -198,6 +207,15 @@ private:
 
     // Modes the writers may read: the requested count, bounded by what the engine holds.
     int outputModeCount() const;
+    // Bound of the random amplitude of each of the first count modes, relative to the others: for elastic modes
+    // the lowest frequency over the mode's, for principal components the square root of the mode's variance over
+    // the largest. A mode without a finite positive frequency (or variance) gets 0: it is left out.
+    std::vector<double> randomAmplitudeBounds(int count) const;
+    // The summed mass of the atoms the modes are normalised with (unit masses on trajectory paths).
+    double modeTotalMass() const;
+    // The frames' whole-number projections on the first nModes modes (one list per frame), for clustering; empty
+    // when there is no trajectory, no projected frame, or the modes do not cover the frames' atoms.
+    std::vector<std::vector<int>> frameProjections(int frames, int nModes) const;
     // Profile of a motion toward a target (the reference, an opened pocket) at frame i of the output frames:
     // from 0 to 1 on half a cosine, or with the ramp option on a straight line scaled by the amplitude about 1/2.
     double targetProfile(int i) const;
