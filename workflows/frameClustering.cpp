@@ -50,6 +50,12 @@ void reportClusters(cInfo& info, char const* kind, tClusters const& clusters, in
     std::fflush(stdout);
 }
 
+// The frames that were projected (and are still in the trajectory).
+int framesToCluster(cTrajectory const* trajectory, NormalModeEngine const* engine) {
+    if (!trajectory || !engine) return 0;
+    return static_cast<int>(std::min(engine->projectedFrames.size(), trajectory->frames.size()));
+}
+
 // A projection truncated toward zero to a whole number; beyond the range of int it stays at the range's end.
 int wholeProjection(double s) {
     if (std::isnan(s)) return 0;
@@ -88,13 +94,11 @@ std::vector<std::vector<int>> cVLK::frameProjections(int frames, int nModes) con
 
 void cVLK::doTrajClustering() {
     info->printInfo("Cluster the trajectory");
-    int frames = 0;
-    if (trajectory && engine)
-        frames = static_cast<int>(std::min(engine->projectedFrames.size(), trajectory->frames.size()));
+    int frames = framesToCluster(trajectory.get(), engine.get());
     int const nModes = engine ? std::min(static_cast<int>(params->nModes), static_cast<int>(engine->modes.n_cols)) : 0;
     std::vector<std::vector<int>> const projections = frameProjections(frames, std::max(nModes, 0));
     if (static_cast<int>(projections.size()) != frames) {
-        info->printInfo("Modes do not cover the trajectory's atoms, nothing clustered", "");
+        info->printInfo("Frames or modes do not cover the trajectory's atoms, nothing clustered", "");
         frames = 0;
     }
     if (frames == 0) info->printInfo("No trajectory frames, nothing to cluster", "");
@@ -119,9 +123,7 @@ void cVLK::doTrajClustering() {
 
 void cVLK::doSlowTrajClustering() {
     info->printInfo("Naive clustering the trajectory");
-    int frames = 0;
-    if (trajectory && engine)
-        frames = static_cast<int>(std::min(engine->projectedFrames.size(), trajectory->frames.size()));
+    int frames = framesToCluster(trajectory.get(), engine.get());
     int const n = trajectory ? trajectory->nAtoms : 0;
     for (int f = 0; f < frames; ++f)
         if (trajectory->frames[static_cast<std::size_t>(f)].size() < static_cast<std::size_t>(std::max(n, 0)))
