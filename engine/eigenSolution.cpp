@@ -165,6 +165,20 @@ void NormalModeEngine::solveTrajectory(arma::vec& eigval, arma::mat& eigvec) {
         nModes = 0;
         return;
     }
+    if (std::min<arma::uword>(static_cast<arma::uword>(nModes), rank) >= n) {
+        // The iterative solver finds at most n - 1 pairs of an n x n operator: a problem this small (one rigid
+        // block has six coordinates) is solved densely, all n components.
+        arma::mat covariance(n, n, arma::fill::zeros);
+        for (arma::vec const& v : projectedFrames) covariance += v * v.t();
+        arma::vec values;
+        arma::mat vectors;
+        if (!arma::eig_sym(values, vectors, covariance)) return;
+        arma::uvec const order = arma::sort_index(values, "descend");
+        nModes = static_cast<int>(n);
+        eigval = values.elem(order);
+        eigvec = vectors.cols(order);
+        return;
+    }
     arma::uword const nev = std::min<arma::uword>({static_cast<arma::uword>(nModes), n - 1, rank});
     nModes = static_cast<int>(nev);
     // A subspace of twice the components asked, the matrix size at most.
