@@ -14,6 +14,8 @@ void callWith(char const* function, int value) {
 }  // namespace
 
 void useOneThread() {
+    // The program links the serial OpenBLAS, which starts no threads; a threaded BLAS put in its place (by
+    // LD_PRELOAD, say) is asked for one thread, though its pool already stands by then.
     callWith("openblas_set_num_threads", 1);
     callWith("omp_set_num_threads", 1);
     // The sparse Cholesky factorisation asks OpenMP for a fixed team of four threads, which the thread count

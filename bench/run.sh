@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Benchmark of the default analysis on a small and a large structure: the run's timing table and the peak
-# memory of the process. Single-threaded numerical libraries, as in every run.
+# Benchmark of the default analysis on a small and a large structure: the run's timing table, the peak memory
+# and the CPU time of the process. The program keeps to one thread by itself: the thread settings of the
+# environment are removed, and the CPU time (user + system) of every run stays at or below its wall-clock time.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 velk="${1:-$root/build/velk}"
 data="${VELK_DATA:-$root/../shared/data}"
-export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
+unset OPENBLAS_NUM_THREADS GOTO_NUM_THREADS OMP_NUM_THREADS OMP_THREAD_LIMIT OMP_MAX_ACTIVE_LEVELS
 
 if [ ! -x /usr/bin/time ]; then
   echo "bench: /usr/bin/time is needed for the peak memory (Debian package 'time')" >&2
@@ -33,12 +34,13 @@ run() {  # label, structure, extra words (a reference structure, options)...
     return
   fi
   echo "== $label: $(basename "$file") ${*/#$data\//}"
-  /usr/bin/time -f "%e %M" -o "$work/usage" "$velk" "$file" -o "$work/out" "$@" > "$work/log" 2>&1 || {
+  /usr/bin/time -f "%e %M %U %S" -o "$work/usage" "$velk" "$file" -o "$work/out" "$@" > "$work/log" 2>&1 || {
     echo "velk failed:"; tail -20 "$work/log"; return 1; }
   { grep -E "^(Number of atoms read|Number of interactions|Reduced Hessian size|Number of frames read|Number of frames projected|Number of computed modes|Initial RMSD|Final RMSD)" "$work/log"
     sed -n '/ Timing : /,/^Total time/p' "$work/log" | grep -E " s$"; } | item
-  read -r seconds kilobytes < "$work/usage"
-  awk -v s="$seconds" -v k="$kilobytes" 'BEGIN { printf "wall clock %.2f s, peak memory %.1f MB\n\n", s, k / 1024 }'
+  read -r seconds kilobytes user system < "$work/usage"
+  awk -v s="$seconds" -v k="$kilobytes" -v u="$user" -v y="$system" \
+    'BEGIN { printf "wall clock %.2f s, CPU (user + system) %.2f s, peak memory %.1f MB\n\n", s, u + y, k / 1024 }'
 }
 
 run "default analysis" "$data/adk_open.pdb"
@@ -66,12 +68,12 @@ if [ -f "$data/adk_open.pdb" ] && [ -f "$data/adk_closed.pdb" ]; then
   grep -E "^RMSD to the reference" "$work/log" | item
   awk -v a="$none" -v b="$three" 'BEGIN { printf "without steps %.2f s, three steps %.2f s: %.2f s per step\n\n", a, b, (b - a) / 3 }'
 fi
-# Principal components of a trajectory: the 98 frames of adk_dims.dcd (3,341 atoms; --hetatm reads the HSD
-# histidines of adk_open.pdb) superposed, averaged, projected on the residues' rigid motions and solved for ten
-# components, then the ten trajectory files, or (-s 0) the table of the frames' amplitudes instead.
+# Principal components of a trajectory: the 98 frames of adk_dims.dcd (the 3,341 atoms of adk_open.pdb)
+# superposed, averaged, projected on the residues' rigid motions and solved for ten components, then the ten
+# trajectory files, or (-s 0) the table of the frames' amplitudes instead.
 if [ -f "$data/adk_dims.dcd" ]; then
-  run "principal components of a DCD trajectory" "$data/adk_open.pdb" --dcd "$data/adk_dims.dcd" --hetatm
-  run "principal components, table only" "$data/adk_open.pdb" --dcd "$data/adk_dims.dcd" --hetatm -s 0
+  run "principal components of a DCD trajectory" "$data/adk_open.pdb" --dcd "$data/adk_dims.dcd"
+  run "principal components, table only" "$data/adk_open.pdb" --dcd "$data/adk_dims.dcd" -s 0
 fi
 run "default analysis" "$data/6zu5.pdb"
 run "modes only" "$data/6zu5.pdb" -s 0

@@ -2,7 +2,7 @@
 # Installs the Debian packages VELK builds with, only those that are missing.
 set -euo pipefail
 
-packages=(g++ cmake make libarmadillo-dev libopenblas-dev libeigen3-dev
+packages=(g++ cmake make libarmadillo-dev libopenblas-dev libopenblas-serial-dev libeigen3-dev
           nlohmann-json3-dev libsuitesparse-dev libgtest-dev time
           python3-biopython probcons)
 

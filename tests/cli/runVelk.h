@@ -2,8 +2,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,17 +20,30 @@ struct RunResult {
     int status = -1;  // exit status, or -1 when the program did not exit normally
     std::string out;
     std::string err;
+    double wallSeconds = 0.0;  // elapsed time of the run
+    double cpuSeconds = 0.0;   // user + system CPU time of the process and all its threads
 };
 
 // Runs velk with the given words (argv[0] is "velk") in the given directory; with
-// withProgramName false the argument vector is empty (no argv[0] at all).
-inline RunResult runVelk(const std::vector<std::string>& words, const std::string& dir, bool withProgramName = true) {
+// withProgramName false the argument vector is empty (no argv[0] at all). Each entry of `environment` is
+// "NAME=value" (set) or "NAME" (removed) in the program's environment.
+inline RunResult runVelk(const std::vector<std::string>& words, const std::string& dir, bool withProgramName = true,
+                         const std::vector<std::string>& environment = {}) {
     const std::string outPath = dir + "/.stdout";
     const std::string errPath = dir + "/.stderr";
     RunResult result;
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
+        for (const std::string& entry : environment) {
+            const std::size_t equals = entry.find('=');
+            if (equals == std::string::npos)
+                unsetenv(entry.c_str());
+            else
+                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = open("/dev/null", O_RDONLY);
@@ -46,7 +61,12 @@ inline RunResult runVelk(const std::vector<std::string>& words, const std::strin
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    result.wallSeconds = double(end.tv_sec - start.tv_sec) + 1e-9 * double(end.tv_nsec - start.tv_nsec);
+    result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = readFile(outPath);
     result.err = readFile(errPath);
