@@ -386,6 +386,18 @@ bool isPDBWord(const std::string& word) {
     return suffix == "pdb";
 }
 
+std::string outputMaskOf(const std::string& outputName) {
+    // Only the file name loses its extension: a dot in a directory name ("run.3/adk", "./adk") is no extension.
+    const size_t slash = outputName.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = outputName.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) return outputName;
+    // A name that is all extension (".pdb", "..") is kept whole rather than cut to nothing.
+    const std::string stem = outputName.substr(nameStart, dot - nameStart);
+    if (stem.find_first_not_of('.') == std::string::npos) return outputName;
+    return outputName.substr(0, dot);
+}
+
 std::string hostName() {
     char buffer[256] = {0};
     if (gethostname(buffer, sizeof(buffer) - 1) != 0) return "unknown";
@@ -479,8 +491,7 @@ void cParameters::parseInputArguments(int argc, char** argv) {
 
 void cParameters::setDefaults() {
     if (outputName.empty()) outputName = inputFile;
-    const size_t dot = outputName.rfind('.');
-    outputMask = dot == std::string::npos ? outputName : outputName.substr(0, dot);
+    outputMask = outputMaskOf(outputName);
     if (nModes == 0) nModes = 1;
     if (static_cast<unsigned int>(modesFormat) > 2u) modesFormat = 0;
     logFileName = outputMask + ".log";

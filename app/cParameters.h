@@ -123,6 +123,9 @@ std::string bannerText(int width, bool coloured);
 
 // True when the text after the last '.' of the word is exactly "pdb".
 bool isPDBWord(const std::string& word);
+// The output mask of an output name: the name without the extension of its last path component; a name
+// without one, or that would be left empty, stays whole.
+std::string outputMaskOf(const std::string& outputName);
 // Host name and calendar time, guarded against failures of the C library.
 std::string hostName();
 std::string currentTimeText();

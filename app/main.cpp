@@ -23,10 +23,10 @@ struct sRun {
     cInfo& info() const { return *vlk.info; }
     void lap() const { info().saveTimeInterval(timer.getTimeInterval()); }
 
-    // The steps that read modes need a normal-mode engine; without one (dynamics other than equilibrium, or no
-    // modes computed) they are skipped with a title that says why.
-    bool engineFor(const char* skippedTitle) const {
-        if (vlk.hasEngine()) return true;
+    // The steps that read modes need modes; without them (dynamics other than equilibrium, no engine, or an
+    // engine that found no mode) they are skipped with a title that says why.
+    bool modesFor(const char* skippedTitle) const {
+        if (vlk.hasModes()) return true;
         info().printInfo(skippedTitle);
         return false;
     }
@@ -163,7 +163,7 @@ void computeModes(sRun const& run) {
 // The motion tree and its domain files, for all modes and, when asked, per mode.
 void buildDomains(sRun const& run) {
     cParameters const& params = run.params;
-    if (params.nDomains == 0 || !run.engineFor("Skipping domains: no normal modes")) return;
+    if (params.nDomains == 0 || !run.modesFor("Skipping domains: no normal modes")) return;
     cRBNode::treeConstructionRule = params.motionType != 0 ? 1 : 0;
     run.vlk.createTree();
     run.lap();
@@ -184,14 +184,14 @@ void writeOutputs(sRun const& run) {
     cParameters const& params = run.params;
     cVLK& vlk = run.vlk;
     if (params.clust) {
-        if (run.engineFor("Skipping clustering: no normal modes")) {
+        if (run.modesFor("Skipping clustering: no normal modes")) {
             vlk.doTrajClustering();
             run.lap();
         }
         return;
     }
     if (params.rmsd > 0.0) {
-        if (run.engineFor("Skipping decoys: no normal modes")) {
+        if (run.modesFor("Skipping decoys: no normal modes")) {
             vlk.writeOtputDecoys();
             run.lap();
         }
@@ -207,6 +207,8 @@ void writeOutputs(sRun const& run) {
     } else if (params.isTrajectory) {
         vlk.doHarmonicAnalysis();  // its time goes to the next lap
     }
+    if ((params.modesFormat == 1 || params.modesFormat == 2) && !run.modesFor("Skipping mode files: no normal modes"))
+        return;
     if (params.modesFormat == 1) {
         vlk.writeModes();
         run.lap();
@@ -218,11 +220,11 @@ void writeOutputs(sRun const& run) {
 
 // The collectivity analysis and the collectivity report.
 void analyseModes(sRun const& run) {
-    if (run.params.analyze != 0 && run.engineFor("Skipping analysis: no normal modes")) {
+    if (run.params.analyze != 0 && run.modesFor("Skipping analysis: no normal modes")) {
         run.vlk.doAnalysis();
         run.lap();
     }
-    if (run.params.collectivity && run.engineFor("Skipping collectivities: no normal modes")) {
+    if (run.params.collectivity && run.modesFor("Skipping collectivities: no normal modes")) {
         run.vlk.printCollectivity();
         run.lap();
     }

@@ -269,13 +269,19 @@ bool cClassicalParserPDB::keepAtom(cPDBAtom const& atom, bool aminoNucleicOnly, 
         if (!atom.isHydrogen()) ++nWaters;
         return false;
     }
-    if (atom.isHydrogen()) return true;
-    // Of lettered alternate locations only the first one met is kept; blank and numbered ones always are.
+    // A hydrogen belongs to its residue and its location: it passes the same tests as a heavy atom at its place.
+    // Of lettered alternate locations only the first one met in a residue is kept; blank and numbered ones always
+    // are, and a blank atom between the locations of a residue (a hydrogen of both, say) does not end the choice.
+    const bool newResidue = !state.hasResidue || atom.resSeq != state.resSeq || atom.chainID[0] != state.chain ||
+                            atom.iCode[0] != state.iCode;
+    if (newResidue) {
+        state = sFilterState{' ', true, atom.resSeq, atom.chainID[0], atom.iCode[0]};
+    }
     const unsigned char altLoc = static_cast<unsigned char>(atom.altLoc[0]);
     const unsigned char keptAltLoc = static_cast<unsigned char>(state.keptAltLoc);
     if (keptAltLoc != ' ' && altLoc > keptAltLoc && altLoc > 'A') return false;
     if (aminoNucleicOnly && !atom.isAMINO() && !atom.isNucleic()) return false;
-    state.keptAltLoc = atom.altLoc[0];
+    if (atom.altLoc[0] != ' ') state.keptAltLoc = atom.altLoc[0];
     return true;
 }
 

@@ -97,8 +97,13 @@ private:
     void findNextModel(long pos);
     void settleSequenceRanges(std::map<unsigned int, sObserved> const& observed);
     // One filter pass's state: the alternate location of the last kept heavy atom.
+    // The filter's memory: the lettered alternate location kept in the residue of the last atom line.
     struct sFilterState {
         char keptAltLoc = ' ';
+        bool hasResidue = false;
+        int resSeq = 0;
+        char chain = '\0';
+        char iCode = '\0';
     };
     // The state of the first-model pass of parseFields: the caller's arrays, where the open chain started, the
     // last atom line taken, and the residue count of the one-letter codes.

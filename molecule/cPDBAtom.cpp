@@ -48,6 +48,8 @@ using namespace PDBResType;
 
 // Residue names and their types; the tables are filled from these before any code runs, so that an atom record
 // knows water, amino acids and one-letter codes without any set-up.
+// Simulation packages name amino acids by their protonation state (CHARMM HSD, HSE, HSP; AMBER HID, HIE, HIP,
+// CYX, CYM, ASH, GLH, LYN, ARN, TYM; CHARMM LSN): they are the amino acids they stand for.
 const std::pair<char const*, eResType> residueTypes[] = {
     {"ALA", ALA},   {"ARG", ARG},    {"ASN", ASN},    {"ASP", ASP},    {"CYS", CYS},     {"GLU", GLU},
     {"GLN", GLN},   {"GLY", GLY},    {"HIS", HIS},    {"HSE", HIS},    {"ILE", ILE},     {"LEU", LEU},
@@ -56,12 +58,16 @@ const std::pair<char const*, eResType> residueTypes[] = {
     {"NA", ION},    {"CL", ION},     {"K", ION},      {"MG", ION},     {"ZN", ION},      {"HOH", WATER},
     {"WAT", WATER}, {"TIP", WATER},  {"TIP3", WATER}, {"TIP4", WATER}, {"TIP3P", WATER}, {"TIP4P", WATER},
     {"SOL", WATER}, {"DA", NUCLEIC}, {"DC", NUCLEIC}, {"DG", NUCLEIC}, {"DT", NUCLEIC},  {"G", NUCLEIC},
-    {"C", NUCLEIC}, {"A", NUCLEIC},  {"U", NUCLEIC}};
+    {"C", NUCLEIC}, {"A", NUCLEIC},  {"U", NUCLEIC},  {"HSD", HIS},    {"HSP", HIS},     {"HID", HIS},
+    {"HIE", HIS},   {"HIP", HIS},    {"CYX", CYS},    {"CYM", CYS},    {"ASH", ASP},     {"GLH", GLU},
+    {"LYN", LYS},   {"LSN", LYS},    {"ARN", ARG},    {"TYM", TYR}};
 
 const std::pair<char const*, char> residueCodes[] = {
-    {"ARG", 'R'}, {"HIS", 'H'}, {"HSE", 'H'}, {"LYS", 'K'}, {"ASP", 'D'}, {"GLU", 'E'}, {"GLY", 'G'}, {"TRP", 'W'},
-    {"SER", 'S'}, {"THR", 'T'}, {"ASN", 'N'}, {"GLN", 'Q'}, {"CYS", 'C'}, {"SEC", 'U'}, {"PHE", 'F'}, {"PRO", 'P'},
-    {"ALA", 'A'}, {"VAL", 'V'}, {"ILE", 'I'}, {"LEU", 'L'}, {"MET", 'M'}, {"TYR", 'Y'}};
+    {"ARG", 'R'}, {"HIS", 'H'}, {"HSE", 'H'}, {"LYS", 'K'}, {"ASP", 'D'}, {"GLU", 'E'}, {"GLY", 'G'},
+    {"TRP", 'W'}, {"SER", 'S'}, {"THR", 'T'}, {"ASN", 'N'}, {"GLN", 'Q'}, {"CYS", 'C'}, {"SEC", 'U'},
+    {"PHE", 'F'}, {"PRO", 'P'}, {"ALA", 'A'}, {"VAL", 'V'}, {"ILE", 'I'}, {"LEU", 'L'}, {"MET", 'M'},
+    {"TYR", 'Y'}, {"HSD", 'H'}, {"HSP", 'H'}, {"HID", 'H'}, {"HIE", 'H'}, {"HIP", 'H'}, {"CYX", 'C'},
+    {"CYM", 'C'}, {"ASH", 'D'}, {"GLH", 'E'}, {"LYN", 'K'}, {"LSN", 'K'}, {"ARN", 'R'}, {"TYM", 'Y'}};
 
 // Inserts or restores every entry of the list.
 template <typename Value, size_t n>

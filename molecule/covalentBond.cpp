@@ -5,8 +5,11 @@
 #include "cPDBAtom.h"
 
 namespace {
-// Squared length below which a hydrogen or a water atom may be bonded (1.1 angstroms).
+// Squared length below which a water atom may be bonded (1.1 angstroms).
 constexpr double shortBond2 = 1.21;
+// Squared length below which a hydrogen may be bonded (1.45 angstroms): covalent X-H bonds run to 1.11 A
+// (C-H in CHARMM-built files) and 1.34 A (S-H), while hydrogen-bond partners lie beyond 1.5 A.
+constexpr double hydrogenBond2 = 1.45 * 1.45;
 
 unsigned char code(char const c) {
     return static_cast<unsigned char>(c);
@@ -29,7 +32,7 @@ double cPDBAtom::checkForCovalentBond(cPDBAtom const& a, cPDBAtom const& b, doub
     bool const aHydrogen = a.element[0] == 'H';
     bool const bHydrogen = b.element[0] == 'H';
     if (aHydrogen && bHydrogen) return 0.0;
-    if ((aHydrogen || bHydrogen) && !(d2 < shortBond2)) return 0.0;
+    if ((aHydrogen || bHydrogen) && !(d2 < hydrogenBond2)) return 0.0;
 
     // Two different lettered locations of one residue are never present together.
     unsigned char const aAlt = code(a.altLoc[0]);

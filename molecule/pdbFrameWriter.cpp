@@ -12,10 +12,17 @@ cPDBFrameWriter::cPDBFrameWriter(std::vector<cPDBAtom> const& atoms) {
 
 bool cPDBFrameWriter::write(FILE* file, std::vector<cPDBAtom> const& frame) {
     buffer.clear();
+    ++frames;
+    // Three coordinates of eight characters each; a wider text shifts the columns after it.
+    constexpr size_t coordinateColumns = 24;
+    bool wide = false;
     for (size_t j = 0; j < frame.size() && j < prefixes.size(); ++j) {
         buffer += prefixes[j];
+        size_t const start = buffer.size();
         appendCoordinates(buffer, frame[j].position);
+        wide = wide || buffer.size() - start != coordinateColumns;
         buffer += suffixes[j];
     }
+    if (wide && firstWideFrame == 0) firstWideFrame = frames;
     return std::fwrite(buffer.data(), 1, buffer.size(), file) == buffer.size();
 }

@@ -11,6 +11,6 @@ cVLK::~cVLK() {
     if (info->formatSet.count(cInfo::JSON)) info->printLogJson(params->jsonFileName);
 }
 
-bool cVLK::hasEngine() const {
-    return engine != nullptr;
+bool cVLK::hasModes() const {
+    return outputModeCount() > 0;
 }

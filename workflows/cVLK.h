@@ -22,6 +22,7 @@
 
 class cDocking;
 class cBondedTerms;
+class cPDBFrameWriter;
 
 // Covalent geometry of one written frame: broken backbone bonds between residues, broken bonds, the angle
 // and bond energies (scaled by 1/2000 and 1/200) and the RMSD from the input structure.
@@ -148,9 +149,9 @@ public:
     void minimizeConformation(std::vector<cVector3>& positions, cMolecule const* mol) const;
     void minimizeConformation(std::vector<cPDBAtom>& atoms, cMolecule const* mol) const;
 
-    // True once a normal-mode engine exists (modes or principal components);
+    // True once a normal-mode engine holds at least one mode (or principal component) over the structure's atoms;
     // the steps that read modes need one.
-    bool hasEngine() const;
+    bool hasModes() const;
 
     // The frames of the current trajectory or superposition; null after a superposition on a reference.
     std::unique_ptr<cTrajectory> trajectory;
@@ -216,6 +217,9 @@ private:
     // The frames' whole-number projections on the first nModes modes (one list per frame), for clustering; empty
     // when there is no trajectory, no projected frame, or the modes do not cover the frames' atoms.
     std::vector<std::vector<int>> frameProjections(int frames, int nModes) const;
+    // Warns, naming the file and its first frame concerned (counted from 1), when a trajectory holds coordinates
+    // that do not fit the PDB columns (firstFrame 0: every frame fits); the lines keep their layout, widened.
+    void warnBeyondColumns(std::string const& fileName, int firstFrame) const;
     // Profile of a motion toward a target (the reference, an opened pocket) at frame i of the output frames:
     // from 0 to 1 on half a cosine, or with the ramp option on a straight line scaled by the amplitude about 1/2.
     double targetProfile(int i) const;
@@ -243,6 +247,7 @@ private:
                         double& finalRMSD, double& step) const;
     // The log items "Initial RMSD", "Final RMSD" and "Reduction (%) in RMSD by" (0 without an initial distance).
     void logRMSDReduction(double initialRMSD, double finalRMSD) const;
-    // One run of transition cycles; true when the structure reached the reference (nothing left to move).
-    bool followTransition(std::vector<double>& amplitudes, FILE* file);
+    // One run of transition cycles, its frames written to file by writer; true when the structure reached the
+    // reference (nothing left to move).
+    bool followTransition(std::vector<double>& amplitudes, FILE* file, cPDBFrameWriter& writer);
 };

@@ -275,5 +275,12 @@ void cVLK::printDomainVLKPositions(std::string const& fileName, int mode, int nF
         stillWriter.write(file, still);
         writeEndModelLine(file, i + 1);
     }
-    out.close();
+    if (!out.close()) return;
+    // Every writer writes once per frame: the first frame concerned is the earliest any of them met.
+    int firstWide = stillWriter.firstFrameBeyondColumns();
+    for (cPDBFrameWriter const& writer : writers) {
+        int const first = writer.firstFrameBeyondColumns();
+        if (first != 0 && (firstWide == 0 || first < firstWide)) firstWide = first;
+    }
+    warnBeyondColumns(fileName, firstWide);
 }

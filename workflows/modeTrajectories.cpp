@@ -114,6 +114,14 @@ int cVLK::outputModeCount() const {
     return std::max(count, 0);
 }
 
+void cVLK::warnBeyondColumns(std::string const& fileName, int firstFrame) const {
+    if (firstFrame == 0) return;
+    // Readers of the fixed columns refuse such a file or read wrong coordinates: the amplitude is too large for the
+    // format.
+    info->printInfo("Warning : coordinates beyond the PDB columns in", fileName);
+    info->printInfo("First frame concerned", firstFrame);
+}
+
 void cVLK::rebuildBlockLists() const {
     if (!engine) return;
     // The modes cover every atom of the structure, so the block lists use the all-atom numbering.
@@ -209,7 +217,7 @@ void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int fra
         writeEndModel(file, i + 1);
         if (terms) records->push_back(frameGeometry(*terms, frame, atoms));
     }
-    out.close();
+    if (out.close()) warnBeyondColumns(fileName, writer.firstFrameBeyondColumns());
 }
 
 void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int frames, std::vector<cPDBAtom>& atoms,
@@ -290,14 +298,14 @@ void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int 
         writeEndModel(file, i + 1);
         if (terms) records->push_back(frameGeometry(*terms, atoms, input));
     }
-    out.close();
+    if (out.close()) warnBeyondColumns(fileName, writer.firstFrameBeyondColumns());
 }
 
 void cVLK::writeOtput() const {
     info->printInfo("Writing output PDB files");
     std::string const& mask = params->outputMask;
     info->printInfo("Using output mask", mask);
-    if (!engine) {
+    if (!hasModes()) {
         info->printInfo("No modes computed, no output written");
         return;
     }

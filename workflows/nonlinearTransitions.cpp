@@ -36,23 +36,26 @@ void cVLK::computeNonlinearTransitions() {
             out.reset();  // the transition is still computed and logged
     }
     FILE* file = out ? out->get() : nullptr;
-    bool reached = followTransition(amplitudes, file);
+    // One writer for the whole file, so that its frames are counted across the sets of cycles.
+    cPDBFrameWriter writer(molecule.atoms);
+    bool reached = followTransition(amplitudes, file, writer);
     for (int run = 0; run < params->nIter && !reached; ++run) {
         // New network and modes on the structure the cycles moved.
         constructHessian();
         engine.reset();
         doNMA();
         if (!engine) break;
-        reached = followTransition(amplitudes, file);
+        reached = followTransition(amplitudes, file, writer);
     }
-    if (out) out->close();
+    if (out && out->close()) warnBeyondColumns(name, writer.firstFrameBeyondColumns());
 }
 
 void cVLK::printReferenceVLKStatistics(std::vector<double>& amplitudes, FILE* file) {
-    followTransition(amplitudes, file);
+    cPDBFrameWriter writer(molecule.atoms);
+    followTransition(amplitudes, file, writer);
 }
 
-bool cVLK::followTransition(std::vector<double>& amplitudes, FILE* file) {
+bool cVLK::followTransition(std::vector<double>& amplitudes, FILE* file, cPDBFrameWriter& writer) {
     info->printInfo("RMSD statistics");
     rebuildBlockLists();
     std::vector<cPDBAtom> working = molecule.atoms;
@@ -60,7 +63,6 @@ bool cVLK::followTransition(std::vector<double>& amplitudes, FILE* file) {
     // carries from one cycle to the next, while the engine keeps the data of the structure it was built on.
     BlockMotion state = engine->blockMotion();
     std::vector<cVector3> moved;
-    cPDBFrameWriter writer(working);
     std::size_t const pairs = alignedPairCount(molecule, reference);
     double initial = 1.0, final = 0.0, previous = 0.0, first = 0.0, step = 0.0;
     bool reached = false;

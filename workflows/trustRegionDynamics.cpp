@@ -160,5 +160,5 @@ void cVLK::solveTRSB() {
         info->printInfo("RMSD to the reference", pairedRMSD(molecule.atoms, reference.atoms, partner), "A");
         if (out) writeFrame(out->get(), step, writer, molecule.atoms);
     }
-    if (out) out->close();
+    if (out && out->close()) warnBeyondColumns(name, writer.firstFrameBeyondColumns());
 }

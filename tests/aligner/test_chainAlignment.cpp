@@ -265,11 +265,11 @@ TEST_F(ChainAlignmentFresh, SameSequenceStructuresMatchEveryResidue) {
         run.alignment.align(molecules, cMolecule::alignCAlpha);
         ASSERT_EQ(molecules.size(), 2u);
         // Every residue the reader gives a code (a C-alpha atom of a known amino acid; the file's three HSD
-        // histidines have none) is matched to the same residue of the other structure.
+        // histidines are histidines) is matched to the same residue of the other structure.
         unsigned n = 0;
         for (const cPDBAtom& atom : a.atoms)
             if (atom.isCA()) ++n;
-        EXPECT_EQ(n, 211u);
+        EXPECT_EQ(n, 214u);  // the file's 214 residues (tests/data/reader_counts.py)
         EXPECT_EQ(a.matchedResidues, Range(n));
         EXPECT_EQ(b.matchedResidues, Range(n));
         ASSERT_EQ(a.alignedAtoms.size(), n);

@@ -84,9 +84,18 @@ TEST(ParametersDefaults, OutputNamesAndCorrections) {
     struct Case {
         std::string input, output, mask;
     };
+    // Only the last path component loses its extension, and never down to an empty name.
     for (const Case& c : std::vector<Case>{{"data/run1.pdb", "", "data/run1"},
                                            {"in.pdb", "out", "out"},
-                                           {"in.pdb", "dir.v2/run", "dir"},
+                                           {"in.pdb", "dir.v2/run", "dir.v2/run"},
+                                           {"in.pdb", "/tmp/run.3/adk", "/tmp/run.3/adk"},
+                                           {"in.pdb", "/tmp/run.3/adk.pdb", "/tmp/run.3/adk"},
+                                           {"in.pdb", "./adk", "./adk"},
+                                           {"../adk_open.pdb", "", "../adk_open"},
+                                           {"in.pdb", "out/.pdb", "out/.pdb"},
+                                           {"in.pdb", ".hidden", ".hidden"},
+                                           {"in.pdb", "..", ".."},
+                                           {"in.pdb", "run.", "run"},
                                            {"a.b.pdb", "", "a.b"}}) {
         cParameters p;
         p.inputFile = c.input;

@@ -178,7 +178,7 @@ TEST_F(CommandLine, RunWritesHeaderTimingTableAndReferences) {
     EXPECT_EQ(json["Timing"]["Timing"]["value"], 0);
     EXPECT_EQ(json["Timing"]["Total time"]["unit"], "s");
     EXPECT_TRUE(json["Timing"].contains("Parsing arguments"));
-    EXPECT_EQ(json["Reading input PDB file"]["Number of atoms read"]["value"], 16);
+    EXPECT_EQ(json["Reading input PDB file"]["Number of atoms read"]["value"], 14);
     EXPECT_TRUE(json.contains("Constructing Hessian"));
     EXPECT_TRUE(json.contains("Doing NMA"));
     EXPECT_TRUE(json.contains("Writing output PDB files"));
@@ -220,6 +220,43 @@ TEST_F(CommandLine, StepsThatNeedModesAreSkippedWithoutAnEngine) {
     EXPECT_NE(r.out.find("=Skipping collectivities: no normal modes="), std::string::npos);
 }
 
+TEST_F(CommandLine, ModeFilesAreSkippedWhenNoModeWasComputed) {
+    // At a cutoff of 0.5 A no atom has a neighbour: the engine finds no mode, and neither mode-file format
+    // writes a file.
+    copyFixture("1ubi.pdb", dir + "/ubi.pdb");
+    for (const std::string format : {"1", "2"}) {
+        const RunResult r = runVelk({"ubi.pdb", "-c", "0.5", "-f", format, "--nDomains", "2", "--analyze"}, dir);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("=Skipping mode files: no normal modes="), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("=No modes computed, no output written="), std::string::npos);
+        EXPECT_NE(r.out.find("=Skipping domains: no normal modes="), std::string::npos);
+        EXPECT_NE(r.out.find("=Skipping analysis: no normal modes="), std::string::npos);
+        for (const std::string name : {"ubi_linear_modes.txt", "ubi_rtb.txt", "ubi_rtb-mapping.txt", "ubi_vlk_1.pdb",
+                                       "ubi_domains_1.pdb", "ubi_col_1.txt"})
+            EXPECT_FALSE(pathExists(dir + "/" + name)) << name << " with -f " << format;
+    }
+}
+
+TEST_F(CommandLine, OutputMaskCutsOnlyTheExtensionOfTheFileName) {
+    // Dots in directory names are no extension; "./adk" is not cut down to an empty name.
+    ASSERT_EQ(mkdir((dir + "/run.3").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/results.v2").c_str(), 0755), 0);
+    const struct {
+        std::string output;
+        std::string mask;
+    } cases[] = {{"run.3/adk", "run.3/adk"}, {"results.v2/adk.pdb", "results.v2/adk"}, {"./adk", "adk"}};
+    for (const auto& c : cases) {
+        const RunResult r = runVelk({"in.pdb", "-o", c.output, "-n", "1", "-s", "2", "-x"}, dir);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(fileExists(dir + "/" + c.mask + "_vlk_1.pdb")) << c.output;
+        EXPECT_TRUE(fileExists(dir + "/" + c.mask + ".log")) << c.output;
+    }
+    // Nothing was written beside the directories or under a name cut to nothing.
+    for (const std::string name :
+         {"run.log", "run_vlk_1.pdb", "results.log", "results_vlk_1.pdb", ".log", "_vlk_1.pdb"})
+        EXPECT_FALSE(pathExists(dir + "/" + name)) << name;
+}
+
 TEST_F(CommandLine, LongCommandLinesAreLoggedWhole) {
     const std::string name(5000, 'm');
     const RunResult r = runVelk({"in.pdb", "-x", "-o", "long", "--blocks", name}, dir);
@@ -231,20 +268,20 @@ TEST_F(CommandLine, StructureInputIsReadAndLogged) {
     const auto line = [](const std::string& name, const std::string& value) {
         return "\n" + name + std::string(65 - name.size(), '.') + " : " + value + "\n";
     };
-    // THR 13 with its hydrogens, then an NH2 cap whose nitrogen is dropped (not an amino acid) and whose two
-    // hydrogens are kept: 14 + 2 atoms. Bonds counted by hand: 6 heavy-atom bonds of THR and 7 to its
-    // hydrogens; angles: C(2,2) at N, C(4,2) at CA, CB and CG2, C(2,2) at C and OG1.
+    // THR 13 with its hydrogens, then an NH2 cap, which is not an amino acid and is dropped with its hydrogens:
+    // 14 atoms. Bonds counted by hand: 6 heavy-atom bonds of THR and 7 to its hydrogens; angles: C(2,2) at N,
+    // C(4,2) at CA, CB and CG2, C(2,2) at C and OG1.
     RunResult r = runVelk({"in.pdb", "-m"}, dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("=Reading input PDB file="), std::string::npos);
     EXPECT_NE(r.out.find(line("Input PDB file", "in.pdb")), std::string::npos);
     EXPECT_NE(r.out.find(line("Number of chains read", "1")), std::string::npos);
-    EXPECT_NE(r.out.find(line("Number of atoms read", "16")), std::string::npos);
+    EXPECT_NE(r.out.find(line("Number of atoms read", "14")), std::string::npos);
     EXPECT_NE(r.out.find(line("Found", "13 covalent bonds")), std::string::npos);
     EXPECT_NE(r.out.find(line("", "21 angles")), std::string::npos);
     EXPECT_EQ(r.out.find("This is a trajectory file"), std::string::npos);
 
-    // With hetero groups the cap's nitrogen is kept.
+    // With hetero groups the cap is kept, its nitrogen and its two hydrogens.
     r = runVelk({"in.pdb", "--hetatm"}, dir);
     EXPECT_NE(r.out.find(line("Number of atoms read", "17")), std::string::npos);
 

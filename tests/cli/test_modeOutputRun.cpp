@@ -103,7 +103,7 @@ TEST(ModeOutputRun, DefaultRunWritesTenTrajectoriesOfTenModels) {
         EXPECT_EQ(m.header[0].rfind("HEADER    VELK output, run on ", 0), 0u);
         EXPECT_EQ(m.header[4].rfind("REMARK Frequency[" + std::to_string(k) + "]=", 0), 0u);
         ASSERT_EQ(m.frames.size(), 10u);
-        EXPECT_EQ(m.frames[0].size(), 3311u);
+        EXPECT_EQ(m.frames[0].size(), input.size());  // every atom line of the input, 3341
         EXPECT_LT(largestDeviation(m.frames[0], input), 1e-6);
         EXPECT_LT(largestDeviation(m.frames[5], input), 1e-6);
         EXPECT_GT(largestDeviation(m.frames[2], input), 1.0);
@@ -112,7 +112,7 @@ TEST(ModeOutputRun, DefaultRunWritesTenTrajectoriesOfTenModels) {
     EXPECT_NE(run.result.out.find("Using output mask for nonlinear modes"), std::string::npos);
 }
 
-// An outside PDB parser in strict mode accepts the files and finds ten models of 3311 atoms.
+// An outside PDB parser in strict mode accepts the files and finds four models of all 3341 atoms of the input.
 TEST(ModeOutputRun, AnOutsideParserReadsTheTrajectories) {
     if (std::system("/usr/bin/python3 -c 'import Bio.PDB' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Biopython is not installed";
@@ -132,7 +132,7 @@ TEST(ModeOutputRun, AnOutsideParserReadsTheTrajectories) {
         std::string const out = run.path("parse.out");
         int const status = std::system(("/usr/bin/python3 " + script + " " + run.path(name) + " > " + out).c_str());
         EXPECT_EQ(status, 0) << name;
-        EXPECT_EQ(readFile(out), "4 3311\n") << name;
+        EXPECT_EQ(readFile(out), "4 3341\n") << name;
     }
 }
 
@@ -167,7 +167,7 @@ TEST(ModeOutputRun, OptionsChooseTheFiles) {
         ASSERT_EQ(run.result.status, 0);
         EXPECT_FALSE(fileExists(run.path("adk_open_vlk_1.pdb")));
         std::string const modes = readFile(run.path("adk_open_linear_modes.txt"));
-        EXPECT_EQ(modes.size(), 10u * (20u + 3311u * 43u));
+        EXPECT_EQ(modes.size(), 10u * (20u + 3341u * 43u));
         EXPECT_EQ(modes.substr(0, 5), "    7");
         EXPECT_NE(run.result.out.find("Writing All-atom Modes"), std::string::npos);
     }
@@ -206,15 +206,20 @@ TEST(ModeOutputRun, MinimizedTrajectoriesRestoreBondLengths) {
     for (char const* name : {"\nN minimization steps.", "\nCurrent Gradient norm.", "\nDisplacement ."})
         EXPECT_NE(out.find(name), std::string::npos) << name;
 
-    // Bonds: atom pairs of the input closer than 1.7 A (heavy atoms) or 1.2 A (with a hydrogen).
+    // Bonds: atom pairs of the input closer than 1.7 A (heavy atoms) or 1.4 A (with a hydrogen: C-H bonds of this
+    // CHARMM-built file run to 1.12 A, S-H to 1.34 A).
     Models const input = readModels(plain.path("plain_vlk_1.pdb"));
     auto const& start = input.frames[0];
     auto isHydrogen = [](std::string const& key) { return key[13] == 'H' || key[12] == 'H'; };
     std::vector<std::pair<size_t, size_t>> bonds;
+    std::vector<bool> toHydrogen;
     for (size_t i = 0; i < start.size(); ++i)
         for (size_t j = i + 1; j < start.size() && j < i + 40; ++j) {
-            double const limit = isHydrogen(start[i].first) || isHydrogen(start[j].first) ? 1.2 : 1.7;
-            if (distance(start[i].second, start[j].second) < limit) bonds.emplace_back(i, j);
+            bool const hydrogen = isHydrogen(start[i].first) || isHydrogen(start[j].first);
+            if (distance(start[i].second, start[j].second) < (hydrogen ? 1.4 : 1.7)) {
+                bonds.emplace_back(i, j);
+                toHydrogen.push_back(hydrogen);
+            }
         }
     ASSERT_GT(bonds.size(), 3000u);
     // The second frame is the farthest from the input (profile value -1); the bonds the motion stretched
@@ -235,6 +240,16 @@ TEST(ModeOutputRun, MinimizedTrajectoriesRestoreBondLengths) {
     }
     EXPECT_GT(stretched, 20u);
     EXPECT_LT(minimised, 0.5 * moved);
+    // Every hydrogen stays on its atom while the heavy atoms are relaxed: the bonds to hydrogens keep their lengths.
+    size_t hydrogenBonds = 0;
+    double worst = 0.0;
+    for (size_t b = 0; b < bonds.size(); ++b) {
+        if (!toHydrogen[b]) continue;
+        ++hydrogenBonds;
+        worst = std::max(worst, stretch(minimisedRun, b));
+    }
+    EXPECT_EQ(hydrogenBonds, 1685u);  // one bond per hydrogen of the file
+    EXPECT_LT(worst, 0.05);
 }
 
 // Every kind of file a run writes, when its writing fails (a full device at its name), is reported and
@@ -265,4 +280,66 @@ TEST(ModeOutputRun, WriteFailuresAreReportedAndLeaveNoFile) {
         EXPECT_FALSE(text.empty()) << name;
         EXPECT_EQ(text.back(), '\n') << name;
     }
+
+    // The other writers: rigid-block mode files, domain files, the fit toward a reference and the trust-region
+    // dynamics (the input as its own reference), each on a full device; the run goes on and ends normally.
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> failing;
+        std::vector<std::string> written;
+    };
+    std::vector<Case> const cases = {
+        {{"ubi.pdb", "-o", "blocks", "-n", "2", "-s", "2", "-f", "2", "--nDomains", "2"},
+         {"blocks_rtb.txt", "blocks_domains_1.pdb"},
+         {"blocks_rtb-mapping.txt", "blocks_domains_2.pdb", "blocks_vlk_1.pdb"}},
+        {{"ubi.pdb", "ubi.pdb", "-o", "fit", "-n", "2", "-s", "2", "--linear", "-x"}, {"fit_linear.pdb"}, {"fit.log"}},
+        {{"ubi.pdb", "ubi.pdb", "-o", "dyn", "-d", "1", "--nIter", "1", "-x"}, {"dyn_trsb.pdb"}, {"dyn.log"}},
+    };
+    for (Case const& c : cases) {
+        for (std::string const& name : c.failing) ASSERT_EQ(symlink("/dev/full", (dir + "/" + name).c_str()), 0);
+        RunResult const run = runVelk(c.words, dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (std::string const& name : c.failing) {
+            EXPECT_NE(run.out.find(item + std::string(65 - item.size(), '.') + " : " + name + "\n"), std::string::npos)
+                << name << "\n"
+                << run.out;
+            EXPECT_FALSE(pathExists(dir + "/" + name)) << name;
+        }
+        for (std::string const& name : c.written) EXPECT_FALSE(readFile(dir + "/" + name).empty()) << name;
+    }
+}
+
+// Frames whose coordinates leave -999.999..9999.999 widen their atom lines beyond the PDB columns: the files keep
+// their layout and the run log names each file with the first frame concerned, found here by reading the files.
+TEST(ModeOutputRun, CoordinatesBeyondThePdbColumnsAreReported) {
+    TempDirectory temp;
+    std::string const dir = temp.path();
+    copyFile(std::string(VELK_TEST_DATA) + "/1ubi.pdb", dir + "/ubi.pdb");
+    RunResult const r = runVelk({"ubi.pdb", "-n", "2", "-a", "20", "--linear"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int const width = 66;  // the input's atom lines end with the temperature factor
+    int reported = 0;
+    for (std::string const name : {"ubi_linear_1.pdb", "ubi_linear_2.pdb", "ubi_vlk_1.pdb", "ubi_vlk_2.pdb"}) {
+        std::istringstream in(readFile(dir + "/" + name));
+        std::string line;
+        int model = 0, firstWide = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("MODEL", 0) == 0) ++model;
+            if (line.rfind("ATOM", 0) == 0 && static_cast<int>(line.size()) != width && firstWide == 0)
+                firstWide = model;
+        }
+        ASSERT_GT(model, 0) << name;
+        auto const item = [](std::string const& what, std::string const& value) {
+            return "\n" + what + std::string(65 - what.size(), '.') + " : " + value;
+        };
+        std::string const warning = item("Warning : coordinates beyond the PDB columns in", name) +
+                                    item("First frame concerned", std::to_string(firstWide)) + "\n";
+        EXPECT_EQ(r.out.find(warning) != std::string::npos, firstWide != 0)
+            << name << " first wide frame " << firstWide;
+        reported += firstWide != 0 ? 1 : 0;
+    }
+    EXPECT_GE(reported, 1);  // the linear frames of -a 20 run far out
+    // A run within the columns says nothing.
+    RunResult const plain = runVelk({"ubi.pdb", "-n", "2", "--linear", "-o", "plain"}, dir);
+    EXPECT_EQ(plain.out.find("beyond the PDB columns"), std::string::npos);
 }

@@ -44,14 +44,15 @@ TEST(PosesRun, DockingPosesAnalysedAndClustered) {
     EXPECT_NE(r.out.find(logItem("Old Zdock format") + "0\n"), std::string::npos);
     EXPECT_NE(r.out.find(logItem("Receptor is fixed")), std::string::npos);
     EXPECT_NE(r.out.find(logItem("Total number of Zdock poses") + "12\n"), std::string::npos);
-    EXPECT_NE(r.out.find(logItem("Number of ligand atoms read") + "742\n"), std::string::npos);
+    // Crambin without its later alternate locations and their hydrogens (tests/data/reader_counts.py).
+    EXPECT_NE(r.out.find(logItem("Number of ligand atoms read") + "637\n"), std::string::npos);
     EXPECT_NE(r.out.find(logItem("Number of frames read") + "12\n"), std::string::npos);
     // One rigid body of six coordinates, moved in all six by the poses: six components, one file each, of the
     // moving partner's atoms.
     EXPECT_NE(r.out.find(logItem("Number of computed modes") + "6 \n"), std::string::npos);
     for (int k = 1; k <= 6; ++k) EXPECT_TRUE(fileExists(dir + "/docked_vlk_" + std::to_string(k) + ".pdb")) << k;
     EXPECT_FALSE(fileExists(dir + "/docked_vlk_7.pdb"));
-    EXPECT_EQ(count(readFile(dir + "/docked_vlk_1.pdb"), "\nATOM  "), 4 * 742);
+    EXPECT_EQ(count(readFile(dir + "/docked_vlk_1.pdb"), "\nATOM  "), 4 * 637);
 
     RunResult const c = runVelk({"docked.pdb", "--zdock", dir + "/zdock.out", "--clust", "-r", "2"}, dir);
     ASSERT_EQ(c.status, 0) << c.out << c.err;

@@ -213,7 +213,7 @@ TEST_F(ReferenceRun, TransitionsMoveTowardTheReference) {
         std::snprintf(expected, sizeof expected, "MODEL%6zu", i + 1);
         EXPECT_EQ(f.models[i], expected);
         EXPECT_EQ(f.ends[i], "ENDMDL");
-        EXPECT_EQ(f.atoms[i].size(), 3311u);
+        EXPECT_EQ(f.atoms[i].size(), 3341u);  // every atom line of adk_open.pdb
     }
     EXPECT_FALSE(holdsNonNumber(readFile(dir.file("adk_vlk.pdb"))));
 
@@ -353,13 +353,13 @@ TEST_F(ReferenceRun, DistanceTableLeavesTheTrajectoryAsItWas) {
         EXPECT_GE(nonlinear, 0.0);
         EXPECT_GE(linear, 0.0);
     }
-    EXPECT_EQ(rows, 211u);
+    EXPECT_EQ(rows, 214u);  // every residue of adk_open.pdb has a C-alpha atom
 }
 
 TEST_F(ReferenceRun, LinearAndNonlinearFilesTowardTheReference) {
     RunResult const r = run({open, closed, "--linear"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(logValues(r.out, "Number of aligned atoms"), (std::vector<double>{211, 211}));
+    EXPECT_EQ(logValues(r.out, "Number of aligned atoms"), (std::vector<double>{214, 214}));
     // The fit's row is printed once per file.
     EXPECT_EQ(logValues(r.out, "Initial RMSD").size(), 1u);
     Frames const linear = readFrames(dir.file("adk_linear.pdb"));
@@ -394,7 +394,7 @@ TEST_F(ReferenceRun, DynamicsStepsMoveTowardTheReference) {
         std::snprintf(expected, sizeof expected, "MODEL%6zu", i);
         EXPECT_EQ(f.models[i], expected);
         EXPECT_EQ(f.ends[i], "ENDMDL");
-        EXPECT_EQ(f.atoms[i].size(), 3311u);
+        EXPECT_EQ(f.atoms[i].size(), 3341u);  // every atom line of adk_open.pdb
     }
     // Closer to the closed form after every step, measured from the files alone.
     std::map<int, Point> const target = cAlphas(lines(readFile(closed)));

@@ -49,8 +49,9 @@ TEST(TrajectoryRun, DcdTrajectoryOfAdenylateKinase) {
     if (pdb.empty() || dcd.empty()) GTEST_SKIP() << "shared structures not available";
     TempDirectory temp;
     std::string const dir = temp.path();
-    // The histidines of this file are hetero groups to the reader: --hetatm gives the 3,341 atoms of the DCD.
-    RunResult const r = runVelk({pdb, "--dcd", dcd, "--hetatm", "-s", "3", "-o", dir + "/adk"}, dir);
+    // The file's histidines are named HSD (their protonation state): read as histidines, all 3,341 atoms of the
+    // structure match the DCD file.
+    RunResult const r = runVelk({pdb, "--dcd", dcd, "-s", "3", "-o", dir + "/adk"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(logItem("Number of frames read") + "98\n"), std::string::npos);
     EXPECT_NE(r.out.find(logItem("Number of frames projected") + "98\n"), std::string::npos);
@@ -85,7 +86,7 @@ TEST(TrajectoryRun, DcdTrajectoryOfAdenylateKinase) {
     // --frames caps the frames used; an XTC file scanned after the DCD file does not hide its frames.
     std::string const xtc = sharedStructure("xtc_test_only_10_frame_10_atoms.xtc");
     RunResult const capped =
-        runVelk({pdb, "--dcd", dcd, "--xrd", xtc, "--hetatm", "--frames", "20", "-s", "0", "-o", dir + "/cap"}, dir);
+        runVelk({pdb, "--dcd", dcd, "--xrd", xtc, "--frames", "20", "-s", "0", "-o", dir + "/cap"}, dir);
     ASSERT_EQ(capped.status, 0) << capped.err;
     EXPECT_NE(capped.out.find(logItem("Frames after the limit left out (--frames)") + "20\n"), std::string::npos);
     EXPECT_NE(capped.out.find(logItem("Number of frames projected") + "20\n"), std::string::npos);
@@ -119,7 +120,9 @@ TEST(TrajectoryRun, FurtherModelsAndTheOutputsOnPrincipalComponents) {
     }
     std::string const linear = readFile(dir + "/pc_linear_1.pdb");
     EXPECT_NE(linear.find("REMARK Amplitude[1]="), std::string::npos);
-    EXPECT_EQ(count(linear, "\nATOM  ") + count(linear, "\nHETATM"), 10 * 383);
+    // 374 atoms a frame: the first model without its SME residue and that residue's hydrogens
+    // (tests/data/reader_counts.py).
+    EXPECT_EQ(count(linear, "\nATOM  ") + count(linear, "\nHETATM"), 10 * 374);
     EXPECT_FALSE(fileExists(dir + "/pc_vlk_5.pdb"));
 }
 

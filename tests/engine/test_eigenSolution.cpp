@@ -270,7 +270,7 @@ TEST(LowestEigenpairs, NeverAsksForAllRowsAndNeverThrows) {
 TEST(EigenSolution, AdenylateKinaseAgreesWithDense) {
     // The bundled example, solved by the default route (shift-invert Lanczos at this size).
     auto atoms = readAtoms(std::string(VELK_EXAMPLES) + "/adk_open.pdb");
-    ASSERT_EQ(atoms.size(), 3311u);
+    ASSERT_EQ(atoms.size(), 3341u);  // tests/data/reader_counts.py
     Solved s = solve(atoms, residueBlocks(atoms), 10);
     ASSERT_GT(s.engine->projection.n_cols, NormalModeEngine::denseSolveLimit);
     arma::vec values;

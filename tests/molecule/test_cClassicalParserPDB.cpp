@@ -379,52 +379,81 @@ TEST(PdbReader, WatersAfterTerMakeAnEmptySecondChain) {
     EXPECT_STREQ(r.atoms[4].element, "O");
 }
 
-TEST(PdbReader, KeepsTheFirstAlternateLocationAndAllHydrogens) {
+TEST(PdbReader, KeepsTheFirstAlternateLocationWithItsHydrogens) {
     // 1ejg.pdb residues 1 (A/B) and 22 (PRO A, SER B and C). Kept, counted by hand: residue 1 seven heavy
-    // atoms (blank or A) and 18 hydrogens; residue 22 N, six PRO A atoms and nine hydrogens of all three forms.
+    // atoms (blank or A) and the nine hydrogens of location A; residue 22 N, six PRO A atoms and the seven
+    // PRO A hydrogens. The hydrogens of locations B and C go with their heavy atoms.
     sRead r = readPdb(fixture("reader_altloc.pdb"));
     EXPECT_EQ(countAtomLines(fixture("reader_altloc.pdb")), 56);
-    ASSERT_EQ(r.reader->nAtoms, 41);
+    ASSERT_EQ(r.reader->nAtoms, 30);
     int hydrogens = 0;
-    std::set<std::string> heavyKept;
+    std::set<std::string> kept;
     for (cPDBAtom const& a : r.atoms) {
-        if (a.isHydrogen()) {
-            ++hydrogens;
-        } else {
-            EXPECT_NE(a.altLoc[0], 'B') << a.serial;
-            EXPECT_NE(a.altLoc[0], 'C') << a.serial;
-            heavyKept.insert(std::to_string(a.resSeq) + a.name);
-        }
+        hydrogens += a.isHydrogen() ? 1 : 0;
+        EXPECT_NE(a.altLoc[0], 'B') << a.serial;
+        EXPECT_NE(a.altLoc[0], 'C') << a.serial;
+        EXPECT_TRUE(kept.insert(std::to_string(a.resSeq) + a.name).second) << "twice: " << a.serial;
     }
-    EXPECT_EQ(hydrogens, 27);
-    EXPECT_EQ(heavyKept.size(), 14u);  // no heavy atom twice
+    EXPECT_EQ(hydrogens, 16);
     EXPECT_EQ(sequenceOf(r.chains), "TP");
 
-    // Hand-made orders: B before A keeps both; numbered locations are all kept; C after A is dropped.
+    // Hand-made orders (location and residue number per atom): B before A keeps both; numbered locations are all
+    // kept; C after A is dropped, also when a blank atom of the residue (a hydrogen of both locations, as in
+    // 1ejg.pdb THR 39) comes between; a residue of location B alone after a residue of location A is kept.
     const struct {
-        std::vector<char> altLocs;
+        std::vector<std::pair<char, int>> altLocs;
         int kept;
-    } cases[] = {{{'B', 'A'}, 2}, {{'1', '2', '3'}, 3}, {{'A', 'C'}, 1}, {{'A', ' ', 'B'}, 3}, {{'A', 'B', ' '}, 2}};
+    } cases[] = {{{{'B', 1}, {'A', 1}}, 2},
+                 {{{'1', 1}, {'2', 1}, {'3', 1}}, 3},
+                 {{{'A', 1}, {'C', 1}}, 1},
+                 {{{'A', 1}, {' ', 1}, {'B', 1}}, 2},
+                 {{{'A', 1}, {'B', 1}, {' ', 1}}, 2},
+                 {{{'A', 1}, {'B', 2}}, 2},
+                 {{{'A', 1}, {'B', 1}, {'B', 2}, {'A', 2}}, 3}};
     for (auto const& c : cases) {
-        std::string pdb;
-        int serial = 0;
-        for (char alt : c.altLocs) pdb += atomLine("ATOM", ++serial, " CB ", alt, "SER", 'A', 1, 0, 0, 0, " C");
-        sRead hand = readPdb(writeTemp("alt.pdb", pdb));
-        EXPECT_EQ(hand.reader->nAtoms, c.kept) << std::string(c.altLocs.begin(), c.altLocs.end());
+        // The same orders of heavy atoms and of hydrogens.
+        for (bool hydrogen : {false, true}) {
+            std::string pdb, order;
+            int serial = 0;
+            for (auto const& [alt, resSeq] : c.altLocs) {
+                pdb += hydrogen ? atomLine("ATOM", ++serial, " HB ", alt, "SER", 'A', resSeq, 0, 0, 0, " H")
+                                : atomLine("ATOM", ++serial, " CB ", alt, "SER", 'A', resSeq, 0, 0, 0, " C");
+                order += std::string(1, alt) + std::to_string(resSeq) + " ";
+            }
+            sRead hand = readPdb(writeTemp("alt.pdb", pdb));
+            EXPECT_EQ(hand.reader->nAtoms, c.kept) << order << (hydrogen ? "hydrogens" : "");
+        }
     }
 }
 
-TEST(PdbReader, AminoNucleicOnlyDropsLigandHeavyAtomsButKeepsTheirHydrogens) {
-    // 1a1p.pdb residue 13 (THR) and the NH2 cap (HETATM, one N, two H).
+TEST(PdbReader, AminoNucleicOnlyDropsLigandsWithTheirHydrogens) {
+    // 1a1p.pdb residue 13 (THR, 14 atoms) and the NH2 cap (HETATM, one N, two H).
     sRead only = readPdb(fixture("reader_ligand_hydrogens.pdb"), 1, true);
     sRead all = readPdb(fixture("reader_ligand_hydrogens.pdb"), 1, false);
-    EXPECT_EQ(only.reader->nAtoms, 16);
+    EXPECT_EQ(only.reader->nAtoms, 14);
     EXPECT_EQ(all.reader->nAtoms, 17);
-    EXPECT_STREQ(only.atoms[14].name, "1HN");
-    EXPECT_EQ(only.atoms[14].hetero, 1);
+    for (int i = 0; i < only.reader->nAtoms; ++i) EXPECT_STREQ(only.atoms[i].resName, "THR");
     EXPECT_STREQ(all.atoms[14].name, "N");
+    EXPECT_STREQ(all.atoms[15].name, "1HN");
+    EXPECT_EQ(all.atoms[15].hetero, 1);
     EXPECT_EQ(all.atoms[14].resType, PDBResType::UNKNOWN);
     EXPECT_EQ(sequenceOf(only.chains), "T");
+}
+
+TEST(PdbReader, ProtonationStateNamesAreTheirAminoAcids) {
+    // A CHARMM histidine (HSD) and an AMBER disulfide cysteine (CYX) with their hydrogens, between two alanines:
+    // every atom is kept and every residue has its letter.
+    const std::string pdb = atomLine("ATOM", 1, " CA ", ' ', "ALA", 'A', 1, 0, 0, 0, " C") +
+                            atomLine("ATOM", 2, " CA ", ' ', "HSD", 'A', 2, 4, 0, 0, " C") +
+                            atomLine("ATOM", 3, " HD1", ' ', "HSD", 'A', 2, 4, 1, 0, " H") +
+                            atomLine("ATOM", 4, " CA ", ' ', "CYX", 'A', 3, 8, 0, 0, " C") +
+                            atomLine("ATOM", 5, " HA ", ' ', "CYX", 'A', 3, 8, 1, 0, " H") +
+                            atomLine("ATOM", 6, " CA ", ' ', "LYN", 'A', 4, 12, 0, 0, " C") + "END\n";
+    sRead r = readPdb(writeTemp("protonation.pdb", pdb));
+    EXPECT_EQ(r.reader->nAtoms, 6);
+    EXPECT_EQ(sequenceOf(r.chains), "AHCK");
+    EXPECT_EQ(r.atoms[1].resType, PDBResType::HIS);
+    EXPECT_EQ(r.atoms[3].resType, PDBResType::CYS);
 }
 
 TEST(PdbReader, EveryResidueWithACAlphaGetsOneCodeEvenWhenItsHydrogensComeFirst) {
@@ -569,12 +598,9 @@ TEST(PdbReader, ModelLookAheadAndMissingResidueHeaderBetweenModels) {
 }
 
 TEST(PdbReader, ReadsEveryStructureOfTheSharedCollection) {
-    // Counts obtained with a short Python script over each file, written apart from the reader: ATOM/HETATM
-    // lines up to the first ENDMDL or END; water = residue name HOH, WAT, TIP or SOL (non-hydrogens counted);
-    // hydrogen = element columns starting with H (else the first letter of the atom name); lettered alternate
-    // locations after the first dropped; amino-acid and nucleic-acid residues only; chains closed at TER and at
-    // the end of the model; one code per residue (run of kept atoms with one residue number, chain and insertion
-    // code) holding a CA of an amino acid; later models counted with the same filter.
+    // Counts of tests/data/reader_counts.py, a short Python script written apart from the reader (its rules are
+    // stated at its top): hydrogens pass the residue and alternate-location tests with the other atoms, and
+    // protonation-state names (adk's HSD) are amino acids.
     const struct {
         char const* file;
         int linesCounted;
@@ -586,17 +612,17 @@ TEST(PdbReader, ReadsEveryStructureOfTheSharedCollection) {
         int sequenceLength;
         int frames;
     } cases[] = {
-        {"1a1p.pdb", 208, 1, 207, 0, 100, 2, 13, 0},
-        {"1ejg.pdb", 831, 1, 742, 0, 415, 0, 46, 0},
+        {"1a1p.pdb", 208, 1, 205, 0, 98, 0, 13, 0},
+        {"1ejg.pdb", 831, 1, 637, 0, 310, 0, 46, 0},
         {"1ubi.pdb", 683, 2, 602, 81, 0, 0, 76, 0},
         {"1ubi.pqr", 1474, 1, 1231, 81, 629, 0, 76, 0},
         {"2k39_truncated.pdb", 167, 1, 167, 0, 89, 0, 10, 2},
         {"3mht.pdb", 3211, 4, 3115, 70, 0, 0, 327, 0},
         {"6zu5.pdb", 164965, 74, 164965, 0, 0, 0, 10308, 0},
-        {"adk_closed.pdb", 3341, 1, 3311, 0, 1685, 0, 211, 0},
-        {"adk_open.pdb", 3341, 1, 3311, 0, 1685, 0, 211, 0},
+        {"adk_closed.pdb", 3341, 1, 3341, 0, 1685, 0, 214, 0},
+        {"adk_open.pdb", 3341, 1, 3341, 0, 1685, 0, 214, 0},
         {"cobrotoxin.pdb", 19385, 1, 918, 9224, 438, 0, 62, 0},
-        {"nmr_neopetrosiamide.pdb", 392, 1, 383, 0, 182, 9, 27, 23},
+        {"nmr_neopetrosiamide.pdb", 392, 1, 374, 0, 173, 0, 27, 23},
     };
     if (!fileExists(sharedData("1ubi.pdb"))) GTEST_SKIP() << "shared structure collection not found";
     for (auto const& c : cases) {

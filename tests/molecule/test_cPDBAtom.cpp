@@ -99,6 +99,7 @@ TEST_F(AtomRecord, ResidueTypesAndCodes) {
         bool nucleic;
     } cases[] = {
         {"ALA", ALA, 'A', true, false},      {"HSE", HIS, 'H', true, false},      {"HIS", HIS, 'H', true, false},
+        {"HSD", HIS, 'H', true, false},      {"CYX", CYS, 'C', true, false},      {"LYN", LYS, 'K', true, false},
         {"MSE", MSE, 'x', true, false},      {"ACE", ACE, 'x', true, false},      {"SEC", UNKNOWN, 'U', false, false},
         {" DA ", NUCLEIC, 'x', false, true}, {"U", NUCLEIC, 'x', false, true},    {"hoh", UNKNOWN, 'x', false, false},
         {"HOH", WATER, 'x', false, false},   {"TIP3P", WATER, 'x', false, false}, {" ZN", ION, 'x', false, false},
@@ -120,10 +121,13 @@ TEST_F(AtomRecord, TablesHoldExactlyTheirEntriesAndRefillingChangesNothing) {
     const std::string residues =
         "ALA 1 ARG 2 ASN 3 ASP 4 CYS 5 GLU 6 GLN 7 GLY 8 HIS 9 HSE 9 ILE 10 LEU 11 LYS 12 MET 13 PHE 14 PRO 15 "
         "SER 16 THR 17 TRP 18 TYR 19 VAL 20 MSE 21 ACE 22 CA 26 NA 26 CL 26 K 26 MG 26 ZN 26 HOH 24 WAT 24 TIP 24 "
-        "TIP3 24 TIP4 24 TIP3P 24 TIP4P 24 SOL 24 DA 25 DC 25 DG 25 DT 25 G 25 C 25 A 25 U 25";
+        "TIP3 24 TIP4 24 TIP3P 24 TIP4P 24 SOL 24 DA 25 DC 25 DG 25 DT 25 G 25 C 25 A 25 U 25 "
+        // Protonation-state names of simulation packages.
+        "HSD 9 HSP 9 HID 9 HIE 9 HIP 9 CYX 5 CYM 5 ASH 4 GLH 6 LYN 12 LSN 12 ARN 2 TYM 19";
     const std::string codes =
         "ARG R HIS H HSE H LYS K ASP D GLU E GLY G TRP W SER S THR T ASN N GLN Q CYS C SEC U PHE F PRO P ALA A "
-        "VAL V ILE I LEU L MET M TYR Y";
+        "VAL V ILE I LEU L MET M TYR Y "
+        "HSD H HSP H HID H HIE H HIP H CYX C CYM C ASH D GLH E LYN K LSN K ARN R TYM Y";
     for (int round = 0; round < 2; ++round) {
         std::istringstream in(residues);
         std::string name;
@@ -134,8 +138,8 @@ TEST_F(AtomRecord, TablesHoldExactlyTheirEntriesAndRefillingChangesNothing) {
             ASSERT_EQ(cPDBAtom::mResType.count(name), 1u) << name;
             EXPECT_EQ(cPDBAtom::mResType.at(name), type) << name;
         }
-        EXPECT_EQ(n, 45u);
-        EXPECT_EQ(cPDBAtom::mResType.size(), 45u);
+        EXPECT_EQ(n, 58u);
+        EXPECT_EQ(cPDBAtom::mResType.size(), 58u);
         std::istringstream inCodes(codes);
         char code = 0;
         n = 0;
@@ -144,8 +148,8 @@ TEST_F(AtomRecord, TablesHoldExactlyTheirEntriesAndRefillingChangesNothing) {
             ASSERT_EQ(cPDBAtom::resCode.count(name), 1u) << name;
             EXPECT_EQ(cPDBAtom::resCode.at(name), code) << name;
         }
-        EXPECT_EQ(n, 22u);
-        EXPECT_EQ(cPDBAtom::resCode.size(), 22u);
+        EXPECT_EQ(n, 35u);
+        EXPECT_EQ(cPDBAtom::resCode.size(), 35u);
         cPDBAtom::initMaps();
         cPDBAtom::initResCodes();
     }

@@ -56,10 +56,30 @@ TEST(covalentBond, RuleTable) {
          {"CA", "ALA", 7, 'A', ' ', ' ', "C", rC},
          1.0,
          limitOf(2.9)},
-        {"hydrogen 1.2 A from a carbon",
+        {"hydrogen 1.11 A from a carbon (C-H of CHARMM-built files)",
          {"HA", "ALA", 7, 'A', ' ', ' ', "H", rH},
          {"CA", "ALA", 7, 'A', ' ', ' ', "C", rC},
-         1.44,
+         1.11 * 1.11,
+         limitOf(2.9)},
+        {"hydrogen 1.34 A from a sulphur (S-H)",
+         {"HG1", "CYS", 7, 'A', ' ', ' ', "H", rH},
+         {"SG", "CYS", 7, 'A', ' ', ' ', "S", rS},
+         1.34 * 1.34,
+         limitOf(3.0)},
+        {"hydrogen just below 1.45 A from a carbon",
+         {"HA", "ALA", 7, 'A', ' ', ' ', "H", rH},
+         {"CA", "ALA", 7, 'A', ' ', ' ', "C", rC},
+         2.1024,
+         limitOf(2.9)},
+        {"hydrogen 1.45 A from a carbon",
+         {"HA", "ALA", 7, 'A', ' ', ' ', "H", rH},
+         {"CA", "ALA", 7, 'A', ' ', ' ', "C", rC},
+         1.45 * 1.45,
+         0.0},
+        {"hydrogen-bond partner 1.5 A away in the next residue",
+         {"H", "ALA", 8, 'A', ' ', ' ', "H", rH},
+         {"O", "ALA", 7, 'A', ' ', ' ', "O", rO},
+         1.5 * 1.5,
          0.0},
         {"two hydrogens",
          {"HB1", "ALA", 7, 'A', ' ', ' ', "H", rH},
@@ -313,5 +333,29 @@ TEST(covalentBond, RealStructuresMatchBruteForce) {
             }
         }
         EXPECT_EQ(angles, anglesOf(expected, static_cast<int>(m.atoms.size()))) << name;
+    }
+}
+
+TEST(covalentBond, EveryHydrogenOfRealStructuresHasOneBond) {
+    // CHARMM-built adenylate kinase (C-H 1.11 A, S-H 1.34 A), crambin at atomic resolution with alternate
+    // locations, ubiquitin with converter-added hydrogens and an NMR model: each hydrogen is bonded to exactly
+    // one heavy atom, so a minimisation keeps every hydrogen on its atom.
+    for (char const* name : {"adk_open.pdb", "1ejg.pdb", "1ubi.pqr", "2k39_truncated.pdb"}) {
+        std::string const path = sharedStructure(name);
+        if (path.empty()) GTEST_SKIP() << name << " is not available";
+        cMolecule m = readMolecule(path);
+        m.computeConnectivityTable();
+        std::vector<int> hydrogenBonds(m.atoms.size(), 0);
+        for (auto const& b : m.bonds) {
+            ++hydrogenBonds[b.i];
+            ++hydrogenBonds[b.j];
+        }
+        int hydrogens = 0;
+        for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+            if (!m.atoms[i].isHydrogen()) continue;
+            ++hydrogens;
+            EXPECT_EQ(hydrogenBonds[i], 1) << name << " atom " << m.atoms[i].serial << " " << m.atoms[i].name;
+        }
+        EXPECT_GT(hydrogens, 0) << name;
     }
 }

@@ -298,11 +298,13 @@ TEST(DomainsStep, AdenylateKinaseSplitsIntoCoreLidAndNucleotideBinding) {
     std::string const adk = sharedStructure("adk_open.pdb");
     if (adk.empty()) GTEST_SKIP() << "the shared structure collection is not there";
     ScratchDirectory dir;
-    auto d = solved(adk, dir.path + "/adk", 3);
+    // Four domains: the cheapest cuts free the LID, then the strands around the hinges (8-11, 111-121, 157-177 and
+    // 197-199), then the NMP-binding part.
+    auto d = solved(adk, dir.path + "/adk", 4);
     cRBNode::treeConstructionRule = 0;
     d->vlk->createTree();
     d->vlk->writeDomains();
-    EXPECT_EQ(logValues(d->log(), "Rigid Block 3").size(), 1u);
+    EXPECT_EQ(logValues(d->log(), "Rigid Block 4").size(), 1u);
 
     TrajectoryFile const t = readTrajectoryFile(dir.path + "/adk_domains_1.pdb");
     ASSERT_TRUE(t.exists);
@@ -310,8 +312,8 @@ TEST(DomainsStep, AdenylateKinaseSplitsIntoCoreLidAndNucleotideBinding) {
     EXPECT_EQ(t.frames[0].size(), d->vlk->molecule.atoms.size());
     std::map<char, std::set<int>> domains;
     for (FileAtom const& a : t.frames[0])
-        if (chainOf(a) >= 'A' && chainOf(a) <= 'C') domains[chainOf(a)].insert(residueOf(a));
-    ASSERT_EQ(domains.size(), 3u);
+        if (chainOf(a) >= 'A' && chainOf(a) <= 'D') domains[chainOf(a)].insert(residueOf(a));
+    ASSERT_EQ(domains.size(), 4u);
     for (auto const& domain : domains) EXPECT_LT(largestDistanceChange(t, domain.first, 5), kPrintedDistance);
     // One block (GLU 22: no other block centre within 6 A) is outside the tree; its atoms stay in place under a
     // blank chain in every frame.
@@ -325,7 +327,7 @@ TEST(DomainsStep, AdenylateKinaseSplitsIntoCoreLidAndNucleotideBinding) {
     EXPECT_EQ(still, std::set<int>{22});
 
     // The classic parts: CORE 1-29, 60-121, 160-214; NMP-binding 30-59; LID 122-159. Each lies mostly in a
-    // domain of its own; the two small parts almost entirely.
+    // domain of its own; the two small parts almost entirely, the CORE apart from the hinge strands.
     auto part = [](std::vector<std::pair<int, int>> const& ranges) {
         std::set<int> r;
         for (auto const& range : ranges)

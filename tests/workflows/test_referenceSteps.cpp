@@ -159,7 +159,7 @@ TEST_F(ReferenceStepsFresh, OpenOnClosedAdenylateKinase) {
         // Every residue with a code (a C-alpha atom of a known amino acid) is matched to the same residue.
         unsigned coded = 0;
         for (cPDBAtom const& a : v.molecule.atoms) coded += a.isCA() ? 1 : 0;
-        EXPECT_EQ(coded, 211u);
+        EXPECT_EQ(coded, 214u);  // 214 residues, HSD histidines included (tests/data/reader_counts.py)
         ASSERT_EQ(v.molecule.alignedAtoms.size(), coded);
         ASSERT_EQ(v.reference.alignedAtoms.size(), coded);
         for (unsigned k = 0; k < coded; ++k) {

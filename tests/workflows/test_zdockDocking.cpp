@@ -235,10 +235,11 @@ TEST(ZdockTransforms, DockingTrajectoryInEachLayout) {
         EXPECT_NE(d.log().find(swapped ? "Ligand is fixed" : "Receptor is fixed"), std::string::npos);
         EXPECT_NE(d.log().find("Total number of Zdock poses"), std::string::npos);
         ASSERT_EQ(reader.configurations.size(), kPoses.size());
-        // The partner that moves: crambin, or with the switch ubiquitin (the file named first).
+        // The partner that moves: crambin, or with the switch ubiquitin (the file named first). Crambin has 637
+        // atoms without its later alternate locations and their hydrogens (tests/data/reader_counts.py).
         std::vector<cPDBAtom> const& moving = reader.ligand.atoms;
-        EXPECT_EQ(moving.size(), swapped ? 602u : 742u);
-        EXPECT_EQ(reader.receptor.atoms.size(), swapped ? 742u : 602u);
+        EXPECT_EQ(moving.size(), swapped ? 602u : 637u);
+        EXPECT_EQ(reader.receptor.atoms.size(), swapped ? 637u : 602u);
 
         arma::mat const x = pointsOf(moving);
         arma::vec w(moving.size());
