@@ -92,7 +92,6 @@ void cVLK::writeOtputDecoys() {
     std::vector<double> amplitudes(static_cast<std::size_t>(nModes), 0.0);
     std::vector<cPDBAtom> decoy = input;
     std::vector<cVector3> moved(input.size());
-    cPDBFrameWriter writer(input);
     int const count = params->nSolutions;
     std::string const& mask = params->outputMask;
 
@@ -102,6 +101,7 @@ void cVLK::writeOtputDecoys() {
         cOutputFile out(name, info.get());
         if (!out.isOpen()) return;
         writeDecoyHeader(params, out.get());
+        cPDBFrameWriter writer(input);
         arma::mat const& modes = engine->modes;
         for (int d = 1; d <= count; ++d) {
             std::fprintf(out.get(), "MODEL %d\n", d);
@@ -116,7 +116,7 @@ void cVLK::writeOtputDecoys() {
             std::fprintf(out.get(), "ENDMDL %d\n", d);
         }
         // A linear file that could not be written whole is removed and reported; the nonlinear one still follows.
-        out.close();
+        if (out.close()) warnBeyondColumns(name, writer.firstFrameBeyondColumns());
     }
 
     rebuildBlockLists();
@@ -125,6 +125,7 @@ void cVLK::writeOtputDecoys() {
     cOutputFile out(name, info.get());
     if (!out.isOpen()) return;
     writeDecoyHeader(params, out.get());
+    cPDBFrameWriter writer(input);
     for (int d = 1; d <= count; ++d) {
         std::fprintf(out.get(), "MODEL %d\n", d);
         getRandomAmps(amplitudes, totalMass);
@@ -140,5 +141,5 @@ void cVLK::writeOtputDecoys() {
         writer.write(out.get(), decoy);
         std::fprintf(out.get(), "ENDMDL %d\n", d);
     }
-    out.close();
+    if (out.close()) warnBeyondColumns(name, writer.firstFrameBeyondColumns());
 }
