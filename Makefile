@@ -7,8 +7,10 @@ export OPENBLAS_NUM_THREADS = 1
 export OMP_NUM_THREADS = 1
 # Worktrees of one checkout share the compiler cache when there is one.
 export CCACHE_BASEDIR ?= $(CURDIR)
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer is built here.
+SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench sanitize format-check clean
 
 all: build
 
@@ -29,5 +31,19 @@ test: build
 bench: build
 	@./bench/run.sh ./$(BUILD)/velk
 
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer: any memory error, leak or
+# undefined behaviour fails the test that meets it. Three aligner tests read the process's memory size, which the
+# sanitizer's shadow memory (terabytes of reserved address space) puts beyond the columns they check; they are
+# left out here.
+SANITIZE_SKIP = ^(AlignerProgress\.StepLinesOverwriteEachOtherAndEndWithALineBreak|AlignerProgress\.FreeLineAndSequenceStatistics|AlignerSystemEnv\.MemoryBookkeepingIsLogged)$$
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVELK_SANITIZE=ON > $(SANITIZE_BUILD).configure.log 2>&1 || { cat $(SANITIZE_BUILD).configure.log; exit 1; }
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -E '$(SANITIZE_SKIP)'
+
+# Every C++ file as the repository's .clang-format says.
+format-check: deps
+	@./scripts/check-format.sh
+
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log
+	rm -rf $(BUILD) $(BUILD).configure.log $(SANITIZE_BUILD) $(SANITIZE_BUILD).configure.log

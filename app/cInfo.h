@@ -45,16 +45,19 @@ public:
     void printInfo(char const* name, std::string const& value, char const* unit = nullptr);
     void printInfo(char const* name, int value, char const* unit = nullptr);
     void printInfo(char const* name, double value, char const* unit = nullptr);
+    // Offered for callers outside the run: no step of a run calls it.
     void printInfo(char const* name, float value, char const* unit = nullptr);
     void printInfo(char const* name, cVector3 const& value, char const* unit = nullptr);
     // One line with the name, then one indexed line per value.
     void printInfo(char const* name, double const* values, int count, char const* unit);
     // One line with the name, then all values on one line.
     void printInfo(char const* name, std::vector<double> const& values);
+    // Offered for callers outside the run: no step of a run calls it.
     void printInfo(char const* name, std::vector<int> const& values);
     // A memory requirement given in bytes, logged in megabytes of 2^20 bytes with the unit "Mb".
     void printMemory(char const* name, double bytes);
-    // "a<between>b"; recorded in the JSON tree even while quiet.
+    // "a<between>b"; recorded in the JSON tree even while quiet. Offered for callers outside the run: no step of a
+    // run calls it.
     void printInfo(char const* name, int a, char const* between, int b);
     // Section title centred between '=' runs; opens a timing entry and the JSON section of the items that follow.
     void printInfo(char const* title);
@@ -85,6 +88,7 @@ public:
         printFormat<double>(name, value, static_cast<char const*>(nullptr));
     }
     // Wide texts are recorded as arrays of their character codes; a wide name keeps the low byte of each character.
+    // The wide forms are offered for callers outside the run: no step of a run calls them.
     void printFormat(wchar_t const* name, wchar_t const* text);
     void printFormat(char const* name, double value, wchar_t const* unit);
     void printFormat(char const* name, cVector3 const& value, wchar_t const* unit);

@@ -11,6 +11,7 @@ public:
     // Seconds since the start; takes no lap.
     virtual double getTime() const = 0;
 
+    // The two printers are offered for callers outside the run: no step of a run calls them.
     // Prints "text \t\t<seconds> s" with getTime().
     void printTime(char const* text) const;
     // Prints "text \t\t<seconds> s" with getTimeInterval(), which takes a lap.
@@ -35,6 +36,7 @@ public:
 
     double getTimeInterval() override;
     double getTime() const override;
-    // Restarts the clock (start and last lap); the recorded laps stay.
+    // Restarts the clock (start and last lap); the recorded laps stay. Offered for callers outside the run: no step of
+    // a run calls it.
     virtual void beginMeasurement();
 };

@@ -54,9 +54,10 @@ public:
     std::vector<int> setUsedModes(std::vector<int> const& usedModes);
     // Inserts three zero rows into the modes at 3p for every p of the set, in ascending order.
     void shiftIndices(std::set<int>& removed);
-    // 3 x modes matrix of one atom's displacement in every mode.
+    // 3 x modes matrix of one atom's displacement in every mode. Offered for callers outside the run: no step of a run
+    // calls it.
     arma::mat getModesMatrix(int atom) const;
-    // Gershgorin upper bound of the eigenvalues.
+    // Gershgorin upper bound of the eigenvalues. Offered for callers outside the run: no step of a run calls it.
     static double getEigenValueUpperBound(arma::sp_mat const& a);
     // Number of blocks of per-atom block ids: one more than the largest id (atoms with a negative id belong to no
     // block).
@@ -135,10 +136,12 @@ public:
     void perform_op(double const* x, double* y) const;
 
     // Six rigid-body motions of the whole structure in block coordinates, each column of length sqrt(scale).
+    // Offered for callers outside the run: no step of a run calls it.
     void computeRTBNullSpace(arma::mat& result, double scale) const;
 
     // Per-block data.
     void loadCAlphaId2AtomId(std::vector<int> const& ids);
+    // The four operations below are offered for callers outside the run: no step of a run calls them.
     void getBlockMasses(std::vector<int> const& atomList, std::vector<double>& out) const;
     void buildCAProlongationMatrix(std::vector<double> const& atomMasses, std::vector<int> const& ids);
     void addCollectivity(arma::vec const& x, arma::vec& y) const;

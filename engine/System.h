@@ -22,7 +22,8 @@ public:
            cParameters* parameters);
     // A trajectory system: masses only, no Hessian; borrows the trajectory's covariance when it has one.
     System(cTrajectory* trajectory, std::vector<double> const& masses, cInfo* info, cParameters* parameters);
-    // Builds its own interaction list over all atoms within the cutoff, then the Hessian.
+    // Builds its own interaction list over all atoms within the cutoff, then the Hessian. Offered for callers outside
+    // the run: no step of a run calls it.
     System(std::vector<cPDBAtom>& atoms, double cutoff, double k, cInfo* info, cParameters* parameters);
     System(const System&) = delete;
     System& operator=(const System&) = delete;
@@ -31,7 +32,8 @@ public:
     void buildIsqrtMassMatrix(std::vector<cPDBAtom> const& atoms);
     void buildSqrtMassMatrix();
     void buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3>> const& list, unsigned int n);
-    // Six orthonormal rigid-body vectors over the atoms whose position in atoms is not in excluded.
+    // Six orthonormal rigid-body vectors over the atoms whose position in atoms is not in excluded. Offered for callers
+    // outside the run: no step of a run calls it.
     void buildNullSpace(std::vector<cPDBAtom> const& atoms, std::set<int> const& excluded);
 
     cInfo* info = nullptr;                  // borrowed run log; null: no log lines

@@ -26,7 +26,7 @@ public:
     static void computeCollectivity(arma::Mat<double> const& modes, arma::Col<double> const& frequencies,
                                     std::vector<double> const& masses, std::vector<double>& result);
     // Entry j = factor * sum over modes m of |c_j|^2 / f_m^2, over the modes that have a frequency and the atoms
-    // that have a result entry.
+    // that have a result entry. Offered for callers outside the run: no step of a run calls it.
     static void computeFluctuations(arma::Mat<double> const& modes, arma::Col<double> const& frequencies,
                                     std::vector<double>& result, double factor);
     // Per mode m the files prefix_<m+1>.txt (block displacement dot products, scaled so that equal motion of all

@@ -1,5 +1,6 @@
 // Mode utility functions that read a normal-mode engine: thermal amplitudes, random deformations along the modes
-// and printed mode trajectories.
+// and printed mode trajectories. Every function here is offered for callers outside the run: no step of a run calls
+// one.
 #pragma once
 
 #include <armadillo>

@@ -81,6 +81,7 @@ public:
     }
     double length() const { return hi - lo; }
 
+    // Offered for callers outside the run: no step of a run calls it.
     void print() const;
 };
 
@@ -173,9 +174,10 @@ public:
     bool inBounds(cIAVector3 const& b) const {
         return b.x.lo <= x.lo && x.hi <= b.x.hi && b.y.lo <= y.lo && y.hi <= b.y.hi && b.z.lo <= z.lo && z.hi <= b.z.hi;
     }
-    // Squared distance from p to the box, 0 inside.
+    // Squared distance from p to the box, 0 inside. Offered for callers outside the run: no step of a run calls it.
     double distance2ToPoint(cVector3 const& p) const;
-    // Halves the box across its longest side (x before y before z on ties).
+    // Halves the box across its longest side (x before y before z on ties). Offered for callers outside the run: no
+    // step of a run calls it.
     void split(cIAVector3& A, cIAVector3& B) const;
     void expand(double d) {
         x.expand(d);
@@ -189,8 +191,10 @@ public:
     }
     // 1 when b is farther than m from the box on some axis; otherwise, against the squared distance r2,
     // 0 when every pair of points of the boxes is closer, 1 when none is, 2 when it depends on the points.
+    // Offered for callers outside the run: no step of a run calls it.
     int overlapsAdvanced(cIAVector3 const& b, const double m, const double r2) const;
 
+    // Offered for callers outside the run: no step of a run calls it.
     void print() const;
 };
 

@@ -89,6 +89,8 @@ public:
 
     // Right-handed rotation by angle (radians) about axis; the axis is taken as given, not normalised.
     void fromAxisAngle(cVector3 const& axis, double angle);
+
+    // Offered for callers outside the run: no step of a run calls the operations from here to the end of the class.
     // The half turn about the unit vector u, 2 u u^T - I.
     cMatrix33 fromAxisAnglePi(cVector3 const& u) const;
     // Rz(phi) Ry(theta) turning the z axis onto the normalised axis; returns (phi, theta, 0).

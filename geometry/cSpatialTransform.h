@@ -86,6 +86,7 @@ public:
         out[15] = 1.0;
     }
 
+    // Offered for callers outside the run: no step of a run calls it.
     void print() const;
 };
 

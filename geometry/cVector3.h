@@ -101,6 +101,7 @@ public:
             hi.z = z;
     }
 
+    // The output and input below are offered for callers outside the run: no step of a run calls them.
     // Writes " [x x y x z]" and a line end on standard output, then flushes.
     void print() const;
     // Writes "x y z " (each component followed by a blank) in the stream's number format.

@@ -1,4 +1,6 @@
-// Coordinate utilities on three-double points, dense vectors and matrices, and quaternions (w, x, y, z).
+// Coordinate utilities on three-double points, dense vectors and matrices, and quaternions (w, x, y, z). Every
+// function here but angleAt (the rest angles of the covalent geometry) is offered for callers outside the run: no
+// step of a run calls it.
 #pragma once
 
 #include <array>

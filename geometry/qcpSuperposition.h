@@ -25,12 +25,15 @@ int FastCalcRMSDAndRotation(double* rot, double* quat, double const* A, double* 
                             double minScore);
 
 // Centres both sets in place and returns the RMSD of their superposition; rot receives the rotation.
+// Offered for callers outside the run: no step of a run calls it.
 double CalcRMSDRotationalMatrix(double** coords1, double** coords2, int len, double* rot, double const* weight);
 
 // Weighted centroid, or the plain mean without weights; no test for zero points or zero total weight.
 void GetCenter(double** coords, int len, double const* weight, cVector3& center);
+// Offered for callers outside the run: no step of a run calls it.
 void CenterCoords(double** coords, int len, double const* weight);
 void ShiftCoordsMinus(double** coords, int len, cVector3 s);
+// The three functions below are offered for callers outside the run: no step of a run calls them.
 // Adds the three doubles s to every point.
 void ShiftCoordsPlus(double** coords, int len, double const* s);
 // Every point p becomes rot^T (p - c) + c, or rot^T p without a centre: the inverse of the superposing rotation.
@@ -54,6 +57,7 @@ public:
 // Copies between point containers and coordinate arrays. The index lists pick the points; entry k of the
 // array belongs to the point whose index is the k-th of the list.
 void std2qcprot(cVector3 const* points, int len, double** coords);
+// The list forms are offered for callers outside the run: no step of a run calls them.
 void std2qcprot(std::vector<std::array<double, 3>> const& points, std::vector<int> const& indices, double** coords);
 void qcprot2std(double** coords, std::vector<int> const& indices, std::vector<std::array<double, 3>>& points);
 

@@ -43,6 +43,8 @@ public:
     void computeConnectivityTable();
     static double checkForCovalentBond(cPDBAtom const* a, cPDBAtom const* b, double d2);
 
+    // The operations from here to the end of the class are offered for callers outside the run: no step of a run
+    // calls them.
     // Unweighted centre and inertia tensor about it; totalMass becomes the atom count.
     void computeCM();
     void computeInertia();

@@ -124,6 +124,7 @@ public:
 
     static std::map<std::string, PDBResType::eResType> mResType;
     static std::map<std::string, char> resCode;
+    // The atom typing below is offered for callers outside the run: no step of a run sets or reads atom types.
     // Atom type from the residue and atom names: the residue-and-name table first, then (with nameFallback) the
     // main-chain table by atom name, terminal or not; -1 when none applies.
     void setType(char const* resName, char const* atomName, bool terminal, bool nameFallback);

@@ -27,7 +27,7 @@ public:
     // Mass-weighted 3N x 3N covariance of the frames about the average, which must be computed first
     // (std::logic_error otherwise); logs its size, trace and spread.
     void computeCovarianceMatrix();
-    // Listings on standard output.
+    // Listings on standard output, offered for callers outside the run: no step of a run calls them.
     void printAvStructure() const;
     // Writes at most five frames as PDB models, then ends the process.
     [[noreturn]] void print() const;

@@ -1,5 +1,7 @@
 // Structure utility functions: atom lists as coordinate containers, the atom-to-C-alpha map, one-call structure
 // loading and writing, pairing of atoms by name, random numbers, residual RMSD and infinitesimal rotations.
+// Every function here but the random numbers (which the decoys draw) is offered for callers outside the run: no
+// step of a run calls it.
 #pragma once
 
 #include <armadillo>

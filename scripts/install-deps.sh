@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make libarmadillo-dev libopenblas-dev libopenblas-serial-dev libeigen3-dev
-          nlohmann-json3-dev libsuitesparse-dev libgtest-dev time
+          nlohmann-json3-dev libsuitesparse-dev libgtest-dev time clang-format
           python3-biopython probcons)
 
 missing=()

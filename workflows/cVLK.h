@@ -119,7 +119,8 @@ public:
     void doAnalysis();
     void printCollectivity();
 
-    // Amplitude profile: the value of frame i of n frames, and the same mapped into [range[0], range[1]].
+    // Amplitude profile: the value of frame i of n frames, and the same mapped into [range[0], range[1]] (that form
+    // is offered for callers outside the run: no step of a run calls it).
     double getAmplitude(int i, int n) const;
     double getAmplitude(int i, int n, double const* range) const;
     // Linear trajectory of one mode (index >= 0), of the best fit toward the reference (referenceFit) or of the
@@ -130,7 +131,8 @@ public:
     // atoms is the working copy of the input atoms that every frame overwrites.
     void printAtomVLKPositions(std::string const& fileName, int index, int frames, std::vector<cPDBAtom>& atoms) const;
     // The same files, measuring the covalent geometry of every frame with terms (built on the input molecule's
-    // bonds and angles); the records sorted by RMSD and averaged two by two.
+    // bonds and angles); the records sorted by RMSD and averaged two by two. Offered for callers outside the run:
+    // no step of a run calls these forms.
     std::vector<sFrameGeometry> printAtomPositions(std::string const& fileName, int index, int frames,
                                                    cBondedTerms& terms) const;
     std::vector<sFrameGeometry> printAtomVLKPositions(std::string const& fileName, int index, int frames,
@@ -141,7 +143,8 @@ public:
     // One run of nonlinear transition cycles on the current modes: fit, limit the step, move the input molecule
     // along all modes at once, write the frame to file (when not null), repeat until the fit stops improving.
     void printReferenceVLKStatistics(std::vector<double>& amplitudes, FILE* file);
-    // The root mean square distance between point i and atom i of the molecule, over the points.
+    // The root mean square distance between point i and atom i of the molecule, over the points. Offered for
+    // callers outside the run: no step of a run calls it.
     double computeRMSD(std::vector<cVector3> const& points, cMolecule const& molecule) const;
 
     // Relaxes the bond lengths and bond angles of one structure (atoms in the order of mol's atom list) with

@@ -19,6 +19,8 @@
 #include "DCD_R.h"
 #include "cInfo.h"
 #include "outputCapture.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
 
 namespace dcdtest {
 
@@ -173,27 +175,16 @@ inline DcdContent plainContent(int natom, int frames) {
 // A file in the test's temporary directory, removed at the end of the scope.
 class TempFile {
 public:
-    explicit TempFile(std::string const& bytes) {
-        std::string pattern = ::testing::TempDir() + "velk_dcd_XXXXXX";
-        const int fd = mkstemp(&pattern[0]);
-        if (fd < 0) throw std::runtime_error("mkstemp failed");
-        close(fd);
-        path = pattern;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~TempFile() { std::remove(path.c_str()); }
+    explicit TempFile(std::string const& bytes) : path(writeFile(directory.file("trajectory.dcd"), bytes)) {}
     TempFile(TempFile const&) = delete;
     TempFile& operator=(TempFile const&) = delete;
-    std::string path;
-};
 
-inline std::string readBytes(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+private:
+    TempDirectory directory{"velk_dcd"};
+
+public:
+    std::string const path;
+};
 
 // The value of the first log item with this name (text after " : "), or "<absent>".
 inline std::string item(std::string const& log, std::string const& name, std::size_t nth = 0) {

@@ -221,8 +221,8 @@ TEST(DcdDamaged, OtherByteOrderIsReportedNotRead) {
 }
 
 TEST(DcdDamaged, FileThatCannotBeOpenedFailsEveryLaterCall) {
-    const std::string dir = ::testing::TempDir();
-    const std::vector<std::string> names = {dir + "velk_no_such_file.dcd", dir};
+    TempDirectory temp;
+    const std::vector<std::string> names = {temp.file("no_such_file.dcd"), temp.path()};
     for (std::string const& name : names) {
         SCOPED_TRACE(name);
         Log log;

@@ -163,7 +163,7 @@ TEST(DcdRealFiles, CutCopyKeepsItsCompleteFrames) {
     const long long header = 92 + 252 + 12;
     const long long frame = 3 * (8 + 4 * 3341);
     const long long cut = header + 2 * frame + frame / 2;
-    TempFile copy(readBytes(path).substr(0, static_cast<std::size_t>(cut)));
+    TempFile copy(readFile(path).substr(0, static_cast<std::size_t>(cut)));
     const Reading r = readAll(copy.path);
     ASSERT_TRUE(r.headerOk);
     EXPECT_EQ(r.nfile, 500);

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "freshProcessTest.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
 
 // A regular expression that matches exactly the given text (the whole of a death test's standard error).
 inline std::string exactly(const std::string& text) {
@@ -35,22 +37,17 @@ inline std::string containing(const std::string& text) {
     return re.substr(1, re.size() - 2);
 }
 
-// A file with the given content under /tmp, removed when the object goes. Its name depends only on
-// the test program that started the case, the test and the order of creation within the test, so
-// that a fresh process re-running the test (threadsafe death tests) uses the same file as its parent.
+// A file with the given content in the test program's directory, removed when the object goes (and with the
+// directory when the test program ends, when a death test's child made it). Its name depends only on the test and
+// the order of creation within the test, so that a fresh process re-running the test (threadsafe death tests)
+// uses the same file as its parent.
 class TempFile {
 public:
     explicit TempFile(const std::string& content = "") {
         static std::map<std::string, int> createdPerTest;
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string testName = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
-        const char* owner = getenv("ALIGNER_TEST_OWNER");
-        if (owner == nullptr) {
-            setenv("ALIGNER_TEST_OWNER", std::to_string(getpid()).c_str(), 1);
-            owner = getenv("ALIGNER_TEST_OWNER");
-        }
-        path = std::string("/tmp/aligner_test_") + owner + "_" + testName + "_" +
-               std::to_string(createdPerTest[testName]++);
+        path = testProgramDirectory() + "/aligner_" + testName + "_" + std::to_string(createdPerTest[testName]++);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << content;
         if (!out) throw std::runtime_error("cannot write " + path);
@@ -59,12 +56,7 @@ public:
     TempFile& operator=(const TempFile&) = delete;
     ~TempFile() { unlink(path.c_str()); }
     const char* name() const { return path.c_str(); }
-    std::string text() const {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string text() const { return readFile(path); }
 
 private:
     std::string path;

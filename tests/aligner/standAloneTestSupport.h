@@ -14,25 +14,24 @@
 #include <string>
 #include <vector>
 
-// A directory under /tmp named after the test program's owner process and the test, so that a freshly started copy
-// of the test program (threadsafe death tests) uses the same one; the parent removes it with everything in it.
+#include "tempDirectory.h"
+#include "testFiles.h"
+
+// A directory in the test program's directory named after the test, so that a freshly started copy of the test
+// program (threadsafe death tests) uses the same one; the test program's first process removes it with everything
+// in it.
 class TestDir {
 public:
     TestDir() {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const char* owner = getenv("ALIGNER_TEST_OWNER");
-        if (owner == nullptr) {
-            setenv("ALIGNER_TEST_OWNER", std::to_string(getpid()).c_str(), 1);
-            owner = getenv("ALIGNER_TEST_OWNER");
-        }
-        path = std::string("/tmp/aligner_test_") + owner + "_" + test->test_suite_name() + "." + test->name() + "_dir";
+        path = testProgramDirectory() + "/" + test->test_suite_name() + "." + test->name() + "_dir";
         mkdir(path.c_str(), 0700);
-        parent = std::to_string(getpid()) == owner;
+        owner = static_cast<pid_t>(std::atol(getenv("VELK_TEST_OWNER")));
     }
     TestDir(const TestDir&) = delete;
     TestDir& operator=(const TestDir&) = delete;
     ~TestDir() {
-        if (parent) std::filesystem::remove_all(path);
+        if (getpid() == owner) removeDirectoryTree(path);
     }
     std::string File(const std::string& name) const { return path + "/" + name; }
     const std::string& Path() const { return path; }
@@ -43,20 +42,12 @@ public:
             names.push_back(entry.path().filename().string());
         return names;
     }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
-        out << text;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(File(name), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void Write(const std::string& name, const std::string& text) const { writeFile(File(name), text); }
+    std::string Read(const std::string& name) const { return readFile(File(name)); }
 
 private:
     std::string path;
-    bool parent = false;
+    pid_t owner = 0;
 };
 
 // FASTA text of the sequences named s0, s1, ...

@@ -14,6 +14,8 @@
 #include "cMolecule.h"
 #include "cPDBSegment.h"
 #include "freshProcessTest.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
 
 namespace {
 
@@ -30,13 +32,6 @@ cMolecule MakeMolecule(std::string const& codes, std::string const& name) {
     return m;
 }
 
-std::string ReadFile(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string RowOf(MSA const& msa, unsigned row) {
     std::string text;
     for (unsigned col = 0; col < msa.GetColCount(); ++col) text += msa.GetChar(row, col);
@@ -49,7 +44,7 @@ class MoleculeSequenceAlignment : public FreshProcessTest {};
 bool PairwiseFormWithAnHTMLPage() {
     cMolecule a = MakeMolecule("MKWCHKL", "first");
     cMolecule b = MakeMolecule("KWCHRL", "second");
-    std::string const html = "/tmp/velk_molecule_align_" + std::to_string(getpid()) + ".html";
+    std::string const html = testProgramDirectory() + "/molecule_align.html";
     std::unique_ptr<MSA> msa = a.align(&b, html.c_str());
     bool ok = msa->GetSeqCount() == 2;
     unsigned rowA = 0;
@@ -58,7 +53,7 @@ bool PairwiseFormWithAnHTMLPage() {
     for (char c : RowOf(*msa, rowA))
         if (c != '-') seqA += c;
     ok = ok && seqA == "MKWCHKL" && std::string(msa->GetSeqName(rowA)) == "A";
-    std::string const page = ReadFile(html);
+    std::string const page = readFile(html);
     unlink(html.c_str());
     ok = ok && page.rfind("<HTML>\n", 0) == 0 && page.find("A         ") != std::string::npos;
     // An empty file name: no page, the alignment all the same.
@@ -75,14 +70,13 @@ bool MultipleFormNamesRowsByMolecule() {
 }
 
 bool ChainAlignmentWritesTheAlignedBlockFile() {
-    char directory[] = "/tmp/velk_segment_align_XXXXXX";
-    if (mkdtemp(directory) == nullptr || chdir(directory) != 0) return false;
+    // The file goes to the working directory: one of the test program's, which it removes at its end.
+    std::string const directory = testProgramDirectory() + "/segment_align";
+    if ((mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) || chdir(directory.c_str()) != 0) return false;
     cMolecule a = MakeMolecule("WCHKL", "a");
     cMolecule b = MakeMolecule("WCHKL", "b");
     a.chains[0].align(&b.chains[0]);
-    std::string const text = ReadFile("toto");
-    unlink("toto");
-    rmdir(directory);
+    std::string const text = readFile("toto");
     return text ==
            "MUSCLE (3.8) multiple sequence alignment\n\n\n"
            "A               WCHKL\n"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runVelk.h"
+#include "trajectoryFile.h"
 
 namespace {
 
@@ -29,12 +30,10 @@ struct Summary {
 
 Summary summarize(std::string const& path) {
     Summary s;
-    std::istringstream in(readFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("MODEL", 0) == 0) ++s.models;
-        if (line.rfind("ATOM", 0) == 0 && line.size() > 21) s.chains.insert(line[21]);
-    }
+    TrajectoryFile const t = readTrajectoryFile(path);
+    s.models = static_cast<int>(t.frames.size());
+    for (std::vector<FileAtom> const& frame : t.frames)
+        for (FileAtom const& atom : frame) s.chains.insert(atom.chain());
     return s;
 }
 

@@ -1,7 +1,10 @@
 // Runs of the built program that write mode trajectories and mode files: file names and layouts for each
-// option, frames that equal the input, an outside PDB parser reading the files, and relaxed trajectories.
+// option, frames that equal the input, an outside PDB parser reading the files, relaxed trajectories and write
+// failures. Ubiquitin (602 atoms, 76 residues) shows each property at a small cost, but for the bonds to hydrogens.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -10,80 +13,51 @@
 #include <vector>
 
 #include "runVelk.h"
+#include "trajectoryFile.h"
 
 namespace {
 
-std::string example(const std::string& name) {
-    return std::string(VELK_EXAMPLES) + "/" + name;
-}
-
-struct Coordinates {
-    double x, y, z;
-};
-
-double distance(Coordinates const& a, Coordinates const& b) {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
-// The models of a multi-model file, each atom keyed by columns 1-30 (record, serial, names, residue).
-struct Models {
-    std::vector<std::string> header;
-    std::vector<std::vector<std::pair<std::string, Coordinates>>> frames;
-};
-
-Models readModels(const std::string& path) {
-    Models m;
-    std::istringstream in(readFile(path));
-    std::string line;
-    bool inModel = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("MODEL", 0) == 0) {
-            m.frames.emplace_back();
-            inModel = true;
-        } else if (line.rfind("ENDMDL", 0) == 0) {
-            inModel = false;
-        } else if (inModel && (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)) {
-            m.frames.back().push_back({line.substr(0, 30),
-                                       {std::atof(line.substr(30, 8).c_str()), std::atof(line.substr(38, 8).c_str()),
-                                        std::atof(line.substr(46, 8).c_str())}});
-        } else if (m.frames.empty()) {
-            m.header.push_back(line);
-        }
-    }
-    return m;
-}
+constexpr size_t kAtoms = 602;
 
 // Atom lines of a structure file by serial number (columns 7-11: the input may place atom names in other
 // columns than the written files do).
-std::map<std::string, Coordinates> readStructure(const std::string& path) {
-    std::map<std::string, Coordinates> atoms;
-    std::istringstream in(readFile(path));
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)
-            atoms[line.substr(6, 5)] = {std::atof(line.substr(30, 8).c_str()), std::atof(line.substr(38, 8).c_str()),
-                                        std::atof(line.substr(46, 8).c_str())};
+std::map<std::string, FileAtom> atomsBySerial(const std::string& path) {
+    std::map<std::string, FileAtom> atoms;
+    TrajectoryFile const file = parseTrajectory("MODEL\n" + readFile(path));
+    for (FileAtom const& a : file.frames.at(0)) atoms[a.head.substr(6, 5)] = a;
     return atoms;
 }
 
-double largestDeviation(std::vector<std::pair<std::string, Coordinates>> const& frame,
-                        std::map<std::string, Coordinates> const& input) {
+double largestDeviation(std::vector<FileAtom> const& frame, std::map<std::string, FileAtom> const& input) {
     double worst = 0.0;
-    for (auto const& [key, c] : frame) {
-        auto const found = input.find(key.substr(6, 5));
+    for (FileAtom const& a : frame) {
+        auto const found = input.find(a.head.substr(6, 5));
         if (found == input.end()) return 1e9;
-        worst = std::max(worst, distance(c, found->second));
+        worst = std::max(worst, fileDistance(a, found->second));
     }
     return worst;
 }
 
-// Runs velk on a copy of adk_open.pdb in a fresh directory.
+// Runs velk on a copy of ubiquitin in a fresh directory.
+struct UbiRun {
+    TempDirectory temp;
+    std::string dir = temp.path();
+    RunResult result;
+    explicit UbiRun(std::vector<std::string> options) {
+        copyFile(std::string(VELK_TEST_DATA) + "/1ubi.pdb", dir + "/ubi.pdb");
+        options.insert(options.begin(), "ubi.pdb");
+        result = runVelk(options, dir);
+    }
+    std::string path(std::string const& name) const { return dir + "/" + name; }
+};
+
+// Runs velk on a copy of adenylate kinase (3,341 atoms with hydrogens) in a fresh directory.
 struct AdkRun {
     TempDirectory temp;
     std::string dir = temp.path();
     RunResult result;
     explicit AdkRun(std::vector<std::string> options) {
-        copyFile(example("adk_open.pdb"), dir + "/adk_open.pdb");
+        copyFile(std::string(VELK_EXAMPLES) + "/adk_open.pdb", dir + "/adk_open.pdb");
         options.insert(options.begin(), "adk_open.pdb");
         result = runVelk(options, dir);
     }
@@ -93,32 +67,32 @@ struct AdkRun {
 }  // namespace
 
 TEST(ModeOutputRun, DefaultRunWritesTenTrajectoriesOfTenModels) {
-    AdkRun run({});
+    UbiRun run({});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    std::map<std::string, Coordinates> const input = readStructure(run.path("adk_open.pdb"));
+    std::map<std::string, FileAtom> const input = atomsBySerial(run.path("ubi.pdb"));
     for (int k = 1; k <= 10; ++k) {
-        Models const m = readModels(run.path("adk_open_vlk_" + std::to_string(k) + ".pdb"));
+        TrajectoryFile const m = readTrajectoryFile(run.path("ubi_vlk_" + std::to_string(k) + ".pdb"));
         SCOPED_TRACE(k);
         ASSERT_EQ(m.header.size(), 5u);
         EXPECT_EQ(m.header[0].rfind("HEADER    VELK output, run on ", 0), 0u);
         EXPECT_EQ(m.header[4].rfind("REMARK Frequency[" + std::to_string(k) + "]=", 0), 0u);
         ASSERT_EQ(m.frames.size(), 10u);
-        EXPECT_EQ(m.frames[0].size(), input.size());  // every atom line of the input, 3341
+        EXPECT_EQ(m.frames[0].size(), kAtoms);
         EXPECT_LT(largestDeviation(m.frames[0], input), 1e-6);
         EXPECT_LT(largestDeviation(m.frames[5], input), 1e-6);
         EXPECT_GT(largestDeviation(m.frames[2], input), 1.0);
     }
-    EXPECT_FALSE(fileExists(run.path("adk_open_vlk_11.pdb")));
+    EXPECT_FALSE(fileExists(run.path("ubi_vlk_11.pdb")));
     EXPECT_NE(run.result.out.find("Using output mask for nonlinear modes"), std::string::npos);
 }
 
-// An outside PDB parser in strict mode accepts the files and finds four models of all 3341 atoms of the input.
+// An outside PDB parser in strict mode accepts the files and finds the models and atoms written.
 TEST(ModeOutputRun, AnOutsideParserReadsTheTrajectories) {
     if (std::system("/usr/bin/python3 -c 'import Bio.PDB' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Biopython is not installed";
-    AdkRun run({"--linear", "-s", "4"});
+    UbiRun run({"--linear", "-s", "4"});
     ASSERT_EQ(run.result.status, 0);
-    for (std::string const name : {"adk_open_vlk_2.pdb", "adk_open_linear_2.pdb"}) {
+    for (std::string const name : {"ubi_vlk_2.pdb", "ubi_linear_2.pdb"}) {
         std::string const script = run.path("parse.py");
         FILE* f = std::fopen(script.c_str(), "w");
         std::fputs(
@@ -132,50 +106,49 @@ TEST(ModeOutputRun, AnOutsideParserReadsTheTrajectories) {
         std::string const out = run.path("parse.out");
         int const status = std::system(("/usr/bin/python3 " + script + " " + run.path(name) + " > " + out).c_str());
         EXPECT_EQ(status, 0) << name;
-        EXPECT_EQ(readFile(out), "4 3341\n") << name;
+        EXPECT_EQ(readFile(out), "4 " + std::to_string(kAtoms) + "\n") << name;
     }
 }
 
 TEST(ModeOutputRun, OptionsChooseTheFiles) {
     {
-        AdkRun run({"--linear", "-s", "3", "-a", "2", "--trajectory", "--mode", "2", "--mode", "5"});
+        UbiRun run({"--linear", "-s", "3", "-a", "2", "--trajectory", "--mode", "2", "--mode", "5"});
         ASSERT_EQ(run.result.status, 0);
-        for (std::string const name :
-             {"adk_open_vlk_1.pdb", "adk_open_vlk_2.pdb", "adk_open_linear_1.pdb", "adk_open_linear_2.pdb"}) {
-            Models const m = readModels(run.path(name));
+        for (std::string const name : {"ubi_vlk_1.pdb", "ubi_vlk_2.pdb", "ubi_linear_1.pdb", "ubi_linear_2.pdb"}) {
+            TrajectoryFile const m = readTrajectoryFile(run.path(name));
             EXPECT_EQ(m.frames.size(), 3u) << name;
         }
-        EXPECT_FALSE(fileExists(run.path("adk_open_vlk_3.pdb")));
+        EXPECT_FALSE(fileExists(run.path("ubi_vlk_3.pdb")));
         // The ramp: the first and last frames at -1 and +1 times the scale, mirror images about the input
         // along straight lines.
-        Models const linear = readModels(run.path("adk_open_linear_1.pdb"));
-        std::map<std::string, Coordinates> const input = readStructure(run.path("adk_open.pdb"));
+        TrajectoryFile const linear = readTrajectoryFile(run.path("ubi_linear_1.pdb"));
+        std::map<std::string, FileAtom> const input = atomsBySerial(run.path("ubi.pdb"));
         EXPECT_LT(largestDeviation(linear.frames[1], input), 1e-6);
         for (size_t j = 0; j < linear.frames[0].size(); ++j) {
-            Coordinates const& a = linear.frames[0][j].second;
-            Coordinates const& b = linear.frames[2][j].second;
-            Coordinates const& c = input.at(linear.frames[0][j].first.substr(6, 5));
+            FileAtom const& a = linear.frames[0][j];
+            FileAtom const& b = linear.frames[2][j];
+            FileAtom const& c = input.at(a.head.substr(6, 5));
             EXPECT_NEAR(a.x + b.x, 2 * c.x, 2e-3);
             EXPECT_NEAR(a.z + b.z, 2 * c.z, 2e-3);
         }
         // The frequency of the file of mode 2 is the one computed second.
         std::string const out = run.result.out;
-        EXPECT_NE(readFile(run.path("adk_open_vlk_1.pdb")).find("REMARK Frequency[1]="), std::string::npos);
+        EXPECT_NE(readFile(run.path("ubi_vlk_1.pdb")).find("REMARK Frequency[1]="), std::string::npos);
     }
     {
-        AdkRun run({"--format", "1", "-s", "0"});
+        UbiRun run({"--format", "1", "-s", "0"});
         ASSERT_EQ(run.result.status, 0);
-        EXPECT_FALSE(fileExists(run.path("adk_open_vlk_1.pdb")));
-        std::string const modes = readFile(run.path("adk_open_linear_modes.txt"));
-        EXPECT_EQ(modes.size(), 10u * (20u + 3341u * 43u));
+        EXPECT_FALSE(fileExists(run.path("ubi_vlk_1.pdb")));
+        std::string const modes = readFile(run.path("ubi_linear_modes.txt"));
+        EXPECT_EQ(modes.size(), 10u * (20u + kAtoms * 43u));
         EXPECT_EQ(modes.substr(0, 5), "    7");
         EXPECT_NE(run.result.out.find("Writing All-atom Modes"), std::string::npos);
     }
     {
-        AdkRun run({"--format", "2", "--collectivity", "--analyze", "-s", "0"});
+        UbiRun run({"--format", "2", "--collectivity", "--analyze", "-s", "0"});
         ASSERT_EQ(run.result.status, 0);
-        std::string const mapping = readFile(run.path("adk_open_rtb-mapping.txt"));
-        std::string const rtb = readFile(run.path("adk_open_rtb.txt"));
+        std::string const mapping = readFile(run.path("ubi_rtb-mapping.txt"));
+        std::string const rtb = readFile(run.path("ubi_rtb.txt"));
         size_t const blocks = static_cast<size_t>(std::count(rtb.begin(), rtb.end(), '\n'));
         EXPECT_EQ(blocks, static_cast<size_t>(std::count(mapping.begin(), mapping.end(), '\n')));
         EXPECT_EQ(rtb.size(), blocks * (10 + 42 + 84 * 10 + 1));
@@ -186,13 +159,14 @@ TEST(ModeOutputRun, OptionsChooseTheFiles) {
         ASSERT_NE(report, std::string::npos);
         EXPECT_LT(analysis, report);
         EXPECT_NE(out.find("Atom collectivities written to", analysis), std::string::npos);
-        EXPECT_TRUE(fileExists(run.path("adk_open_col_10.txt")));
-        EXPECT_TRUE(fileExists(run.path("adk_open_col-norm_1.txt")));
+        EXPECT_TRUE(fileExists(run.path("ubi_col_10.txt")));
+        EXPECT_TRUE(fileExists(run.path("ubi_col-norm_1.txt")));
         EXPECT_EQ(out.find("nan"), std::string::npos);
     }
 }
 
-// With --minimize the bonds between blocks come back toward their lengths in the input structure.
+// With --minimize the bonds between blocks come back toward their lengths in the input structure, and the bonds
+// to hydrogens keep theirs: adenylate kinase, whose file has its hydrogens (ubiquitin's has none).
 TEST(ModeOutputRun, MinimizedTrajectoriesRestoreBondLengths) {
     AdkRun plain({"-s", "4", "--mode", "1", "-o", "plain"});
     AdkRun relaxed({"-s", "4", "--mode", "1", "--minimize", "-o", "relaxed"});
@@ -208,15 +182,15 @@ TEST(ModeOutputRun, MinimizedTrajectoriesRestoreBondLengths) {
 
     // Bonds: atom pairs of the input closer than 1.7 A (heavy atoms) or 1.4 A (with a hydrogen: C-H bonds of this
     // CHARMM-built file run to 1.12 A, S-H to 1.34 A).
-    Models const input = readModels(plain.path("plain_vlk_1.pdb"));
+    TrajectoryFile const input = readTrajectoryFile(plain.path("plain_vlk_1.pdb"));
     auto const& start = input.frames[0];
-    auto isHydrogen = [](std::string const& key) { return key[13] == 'H' || key[12] == 'H'; };
+    auto isHydrogen = [](FileAtom const& a) { return a.head[13] == 'H' || a.head[12] == 'H'; };
     std::vector<std::pair<size_t, size_t>> bonds;
     std::vector<bool> toHydrogen;
     for (size_t i = 0; i < start.size(); ++i)
         for (size_t j = i + 1; j < start.size() && j < i + 40; ++j) {
-            bool const hydrogen = isHydrogen(start[i].first) || isHydrogen(start[j].first);
-            if (distance(start[i].second, start[j].second) < (hydrogen ? 1.4 : 1.7)) {
+            bool const hydrogen = isHydrogen(start[i]) || isHydrogen(start[j]);
+            if (fileDistance(start[i], start[j]) < (hydrogen ? 1.4 : 1.7)) {
                 bonds.emplace_back(i, j);
                 toHydrogen.push_back(hydrogen);
             }
@@ -224,12 +198,11 @@ TEST(ModeOutputRun, MinimizedTrajectoriesRestoreBondLengths) {
     ASSERT_GT(bonds.size(), 3000u);
     // The second frame is the farthest from the input (profile value -1); the bonds the motion stretched
     // are those between blocks.
-    auto stretch = [&](Models const& m, size_t b) {
+    auto stretch = [&](TrajectoryFile const& m, size_t b) {
         auto [i, j] = bonds[b];
-        return std::fabs(distance(m.frames[1][i].second, m.frames[1][j].second) -
-                         distance(start[i].second, start[j].second));
+        return std::fabs(fileDistance(m.frames[1][i], m.frames[1][j]) - fileDistance(start[i], start[j]));
     };
-    Models const minimisedRun = readModels(relaxed.path("relaxed_vlk_1.pdb"));
+    TrajectoryFile const minimisedRun = readTrajectoryFile(relaxed.path("relaxed_vlk_1.pdb"));
     double moved = 0.0, minimised = 0.0;
     size_t stretched = 0;
     for (size_t b = 0; b < bonds.size(); ++b) {
@@ -273,8 +246,8 @@ TEST(ModeOutputRun, WriteFailuresAreReportedAndLeaveNoFile) {
     EXPECT_EQ(r.out.find("cannot open for output"), std::string::npos);
     EXPECT_TRUE(fullDeviceAvailable());
     // The files that could be written are whole.
-    EXPECT_EQ(readModels(dir + "/ubi_vlk_2.pdb").frames.size(), 2u);
-    EXPECT_EQ(readModels(dir + "/ubi_linear_1.pdb").frames.size(), 2u);
+    EXPECT_EQ(readTrajectoryFile(dir + "/ubi_vlk_2.pdb").frames.size(), 2u);
+    EXPECT_EQ(readTrajectoryFile(dir + "/ubi_linear_1.pdb").frames.size(), 2u);
     for (std::string const name : {"ubi_col-norm_1.txt", "ubi_col_2.txt", "ubi_col-norm_2.txt"}) {
         std::string const text = readFile(dir + "/" + name);
         EXPECT_FALSE(text.empty()) << name;

@@ -16,6 +16,7 @@
 
 #include "runVelk.h"
 #include "sharedData.h"
+#include "trajectoryFile.h"
 
 namespace {
 
@@ -48,16 +49,11 @@ struct Frames {
 };
 
 Frames readFrames(std::string const& path) {
-    Frames f;
-    for (std::string const& line : lines(readFile(path))) {
-        if (line.rfind("MODEL", 0) == 0) {
-            f.models.push_back(line);
-            f.atoms.emplace_back();
-        } else if (line.rfind("ENDMDL", 0) == 0) {
-            f.ends.push_back(line);
-        } else if (line.rfind("ATOM", 0) == 0 && !f.atoms.empty()) {
-            f.atoms.back().push_back(line);
-        }
+    TrajectoryFile const t = readTrajectoryFile(path);
+    Frames f{t.modelLines, {}, t.endLines};
+    for (std::vector<FileAtom> const& frame : t.frames) {
+        f.atoms.emplace_back();
+        for (FileAtom const& atom : frame) f.atoms.back().push_back(atom.line);
     }
     return f;
 }

@@ -60,6 +60,32 @@ inline cPDBAtom makeAtom(AtomSpec const& s, cVector3 const& position = cVector3(
     return a;
 }
 
+// An atom with only a position and a mass set (the rest as a fresh record has it).
+inline cPDBAtom atomAt(double x, double y, double z, float mass = 12.0f) {
+    cPDBAtom a;
+    a.position = cVector3(x, y, z);
+    a.mass = mass;
+    return a;
+}
+
+// Atoms with only their positions set, each indexed by its place in the list.
+inline std::vector<cPDBAtom> atomsAt(std::vector<cVector3> const& points) {
+    std::vector<cPDBAtom> atoms(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        atoms[i].position = points[i];
+        atoms[i].index = static_cast<int>(i);
+    }
+    return atoms;
+}
+
+// The positions of the atoms, in order.
+inline std::vector<cVector3> pointsOf(std::vector<cPDBAtom> const& atoms) {
+    std::vector<cVector3> points;
+    points.reserve(atoms.size());
+    for (cPDBAtom const& a : atoms) points.push_back(a.position);
+    return points;
+}
+
 // The kept atoms of a structure file's first model, read as the program reads them (amino and nucleic acids
 // only, or with hetero groups).
 inline std::vector<cPDBAtom> readAtoms(std::string const& path, bool aminoNucleicOnly = true) {

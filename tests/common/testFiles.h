@@ -19,6 +19,12 @@ inline std::string readFile(std::string const& path) {
     return text;
 }
 
+// The whole content of a file, or "<missing>" when there is none: a missing file never reads as an empty one.
+inline std::string fileText(std::string const& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? readFile(path) : "<missing>";
+}
+
 // Writes the text as the whole file; returns the path.
 inline std::string writeFile(std::string const& path, std::string const& text) {
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -41,23 +41,32 @@ TEST(BlockData, MassesAndTranslationProjection) {
     EXPECT_DOUBLE_EQ(p(8, 5), std::sqrt(1.0 / 13.0));
 }
 
-TEST(BlockData, AccumulatingTermsSumLaterBlocks) {
+// The accumulating terms against a dense second route: with S the matrix that sums, for each coordinate, the
+// same coordinate of every later block (blocks of three for the term on P x, of six for the rotor term),
+// addCollectivity adds -10 P^T S P x and addRotorCollectivity adds -100 S x.
+TEST(BlockData, AccumulatingTermsMatchTheirDenseForms) {
     NormalModeEngine e(1u);
-    arma::vec x = arma::regspace<arma::vec>(1.0, 18.0);  // three blocks
-    arma::vec y(18, arma::fill::ones);
-    e.addRotorCollectivity(x, y);
-    // t[j] = sum of x[j + 6k] over the later blocks; the last block's t is 0.
-    for (size_t j = 0; j < 6; ++j) {
-        EXPECT_DOUBLE_EQ(y[j], 1.0 - 100.0 * (x[j + 6] + x[j + 12]));
-        EXPECT_DOUBLE_EQ(y[j + 6], 1.0 - 100.0 * x[j + 12]);
-        EXPECT_DOUBLE_EQ(y[j + 12], 1.0);
-    }
+    arma::arma_rng::set_seed(7);
+    arma::sp_mat p = arma::sprandu<arma::sp_mat>(12, 9, 0.5);
+    e.projection = p;
+    auto laterBlocks = [](arma::uword n, arma::uword width) {
+        arma::mat s(n, n, arma::fill::zeros);
+        for (arma::uword j = 0; j < n; ++j)
+            for (arma::uword k = j + width; k < n; k += width) s(j, k) = 1.0;
+        return s;
+    };
+    arma::vec const x = arma::randu<arma::vec>(9);
+    arma::vec const start = arma::randu<arma::vec>(9);
 
-    // With P the identity on two atoms, t[j] sums the later atoms' same coordinate.
-    e.projection = arma::speye<arma::sp_mat>(6, 6);
-    arma::vec const z = {1, 2, 3, 4, 5, 6};
-    arma::vec w(6, arma::fill::zeros);
-    e.addCollectivity(z, w);
-    arma::vec const expected = {-40, -50, -60, 0, 0, 0};
-    EXPECT_LT(arma::abs(w - expected).max(), 1e-12);
+    arma::vec y = start;
+    e.addCollectivity(x, y);
+    arma::mat const dp(p);
+    arma::vec const expected = start - 10.0 * dp.t() * laterBlocks(12, 3) * dp * x;
+    EXPECT_LT(arma::abs(y - expected).max(), 1e-12);
+
+    arma::vec const x18 = arma::randu<arma::vec>(18);
+    arma::vec rotor(18, arma::fill::ones);
+    e.addRotorCollectivity(x18, rotor);
+    arma::vec const rotorExpected = 1.0 - 100.0 * laterBlocks(18, 6) * x18;
+    EXPECT_LT(arma::abs(rotor - rotorExpected).max(), 1e-12);
 }

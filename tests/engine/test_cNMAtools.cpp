@@ -24,17 +24,6 @@
 
 namespace {
 
-std::vector<cPDBAtom> atomsAt(std::vector<cVector3> const& points) {
-    std::vector<cPDBAtom> atoms(points.size());
-    for (size_t i = 0; i < points.size(); ++i) atoms[i].position = points[i];
-    return atoms;
-}
-
-// A missing file reads "<missing>", never as an empty one.
-std::string fileText(std::string const& path) {
-    return fileExists(path) ? readFile(path) : "<missing>";
-}
-
 // Rows of whitespace-separated numbers.
 std::vector<std::vector<double>> numbersOf(std::string const& text) {
     std::vector<std::vector<double>> rows;
@@ -98,7 +87,6 @@ TEST(cNMAtools, DisplacementCollectivityHandWorked) {
         cNMAtools::computeCollectivity(a, b, result);
         EXPECT_NEAR(result, c.expected, 1e-12) << c.what;
     }
-    EXPECT_NEAR(2.0 * std::sqrt(2.0) / 3.0, 0.942809, 5e-7);
 }
 
 TEST(cNMAtools, ModeCollectivityHandWorked) {

@@ -307,3 +307,19 @@ TEST(EigenSolutionDeathTest, FailedSolutionsEndTheRunAfterFiveAttempts) {
             "Try to set a larger cutoff(.|\n)*And check the topology of the system. Exiting");
     }
 }
+
+// The Gershgorin bound, offered for callers outside the run: every eigenvalue of symmetric matrices lies at or
+// below it (dense decomposition as the second route), and on a hand-worked matrix it is the largest row sum of
+// the diagonal and the off-diagonal magnitudes.
+TEST(EigenSolution, GershgorinBoundLiesAboveEveryEigenvalue) {
+    arma::mat const hand = {{2.0, -1.0, 0.0}, {-1.0, 3.0, 0.5}, {0.0, 0.5, -4.0}};
+    EXPECT_DOUBLE_EQ(NormalModeEngine::getEigenValueUpperBound(arma::sp_mat(hand)), 4.5);
+    EXPECT_EQ(NormalModeEngine::getEigenValueUpperBound(arma::sp_mat()), 0.0);
+    arma::arma_rng::set_seed(11);
+    for (int trial = 0; trial < 20; ++trial) {
+        arma::sp_mat random = arma::sprandn<arma::sp_mat>(30, 30, 0.2);
+        arma::sp_mat const symmetric = random + random.t();
+        arma::vec const values = arma::eig_sym(arma::mat(symmetric));
+        EXPECT_GE(NormalModeEngine::getEigenValueUpperBound(symmetric), values.max() - 1e-12) << trial;
+    }
+}

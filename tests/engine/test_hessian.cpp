@@ -17,13 +17,6 @@ double maxAbs(arma::mat const& m) {
     return m.n_elem ? arma::abs(m).max() : 0.0;
 }
 
-cPDBAtom atomAt(double x, double y, double z, float mass = 12.0f) {
-    cPDBAtom a;
-    a.position = cVector3(x, y, z);
-    a.mass = mass;
-    return a;
-}
-
 // Rigid displacements of all atoms, mass-weighted: translations along x, y, z and rotations about the axes.
 arma::mat massWeightedRigidMotions(std::vector<cPDBAtom> const& atoms) {
     arma::mat r(3 * atoms.size(), 6, arma::fill::zeros);

@@ -33,11 +33,6 @@ Solved const& ubiquitin() {
 }
 
 // One atom per listed position, at the given points.
-std::vector<cPDBAtom> atomsAt(std::vector<cVector3> const& points) {
-    std::vector<cPDBAtom> atoms(points.size());
-    for (size_t i = 0; i < points.size(); ++i) atoms[i].position = points[i];
-    return atoms;
-}
 
 // A hand-made engine of one block (atoms 0 and 1; atom 2 in no block) with one mode: angular w, linear v,
 // centre c.

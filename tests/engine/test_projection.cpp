@@ -11,13 +11,6 @@
 
 namespace {
 
-cPDBAtom atomAt(double x, double y, double z, float mass = 12.0f) {
-    cPDBAtom a;
-    a.position = cVector3(x, y, z);
-    a.mass = mass;
-    return a;
-}
-
 // An engine with only the projection built (the constructors that solve need a network).
 std::unique_ptr<NormalModeEngine> projected(std::vector<cPDBAtom> const& atoms, std::vector<int> const& ids,
                                             cInfo* info = nullptr) {

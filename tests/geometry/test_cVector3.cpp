@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "outputCapture.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,12 +23,6 @@ void expectVector(cVector3 const& v, double x, double y, double z) {
     EXPECT_DOUBLE_EQ(v.x, x);
     EXPECT_DOUBLE_EQ(v.y, y);
     EXPECT_DOUBLE_EQ(v.z, z);
-}
-
-std::string makeTempDir() {
-    std::string pattern = ::testing::TempDir() + "velk_cVector3_XXXXXX";
-    if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
-    return pattern;
 }
 
 }  // namespace
@@ -211,16 +207,15 @@ TEST(Vector3, SaveAndLoad) {
     kept.load(bad);
     expectVector(kept, 9.0, 9.0, 9.0);
 
-    const std::string dir = makeTempDir();
+    TempDirectory temp;
+    const std::string dir = temp.path();
     const std::string file = dir + "/v.txt";
     {
         std::ofstream old(file);
         old << "a much longer old content that must disappear";
     }
     cVector3(-1.0, 0.25, 100.0).save(file);
-    std::ifstream in(file);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "-1 0.25 100 ");
+    EXPECT_EQ(readFile(file), "-1 0.25 100 ");
     cVector3 fromFile(0.0);
     fromFile.load(file);
     expectVector(fromFile, -1.0, 0.25, 100.0);

@@ -13,15 +13,6 @@
 
 namespace {
 
-std::vector<cPDBAtom> atomsAt(std::vector<cVector3> const& points) {
-    std::vector<cPDBAtom> atoms(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        atoms[i].position = points[i];
-        atoms[i].index = static_cast<int>(i);
-    }
-    return atoms;
-}
-
 std::vector<cVector3> randomPoints(int n, double extent, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(-extent / 2, extent / 2);
@@ -96,12 +87,6 @@ std::vector<Pair> denseGridPairs(std::vector<cVector3> const& points, double cel
     return pairs;
 }
 
-std::vector<cVector3> positionsOf(std::vector<cPDBAtom> const& atoms) {
-    std::vector<cVector3> p;
-    for (auto const& a : atoms) p.push_back(a.position);
-    return p;
-}
-
 }  // namespace
 
 TEST(cAtomGrid, PairsAreExactlyThoseWithinTheCutoffOnRandomPoints) {
@@ -136,7 +121,7 @@ TEST(cAtomGrid, PairOrderMatchesTheDenseGridSearch) {
     auto binned = atomsAt(inside);
     auto queries = atomsAt(randomPoints(200, 24.0, 5));
     auto const pairs = gridPairs(binned, 3.0, &smallBox, &queries);
-    EXPECT_EQ(pairs, denseGridPairs(inside, 3.0, &smallBox, positionsOf(queries)));
+    EXPECT_EQ(pairs, denseGridPairs(inside, 3.0, &smallBox, pointsOf(queries)));
     EXPECT_FALSE(pairs.empty());
 }
 
@@ -352,7 +337,7 @@ TEST(cAtomGrid, RealStructuresMatchBruteForceAndTheDenseGrid) {
         if (path.empty()) GTEST_SKIP() << name << " is not available";
         cMolecule m = readMolecule(path);
         ASSERT_GT(m.atoms.size(), 500u);
-        auto const points = positionsOf(m.atoms);
+        auto const points = pointsOf(m.atoms);
         int const n = static_cast<int>(points.size());
         for (double cutoff : {2.5, 5.0}) {
             auto const pairs = gridPairs(m.atoms, cutoff);

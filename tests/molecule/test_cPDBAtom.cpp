@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "atomBuilder.h"
 #include "freshProcessTest.h"
 #include "cPDBSegment.h"
 #include "cPeriodicTable.h"
@@ -18,13 +19,7 @@ namespace {
 class AtomRecord : public ::testing::Test {};
 
 cPDBAtom makeAtom(char const* name, char const* resName, char const* element) {
-    cPDBAtom a;
-    std::memset(static_cast<void*>(&a.position), 0, sizeof(a.position));
-    std::strcpy(a.name, name);
-    std::strcpy(a.resName, resName);
-    std::strcpy(a.element, element);
-    a.resType = cPDBAtom::findResType(resName);
-    return a;
+    return ::makeAtom({name, resName, 1, 'A', ' ', ' ', element, 1.7f});
 }
 
 // The element table as the reader's documentation lists it: symbol, radius, mass.

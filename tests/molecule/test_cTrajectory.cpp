@@ -15,6 +15,8 @@
 #include "cTrajectory.h"
 #include "freshProcessTest.h"
 #include "outputCapture.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
 
 namespace {
 
@@ -313,17 +315,13 @@ TEST_F(cTrajectoryPrint, WritesAtMostFiveModelsThenEndsTheProcess) {
         }
         expected += "ENDMDL " + std::to_string(m) + "\n";
     }
-    std::string const path = ::testing::TempDir() + "velk_trajectory_print.txt";
-    std::remove(path.c_str());
+    // A threadsafe death test runs the test again in a new process: the file's name must be the same there.
+    std::string const path = testProgramDirectory() + "/trajectory_print.txt";
     EXPECT_EXIT(
         {
             if (!std::freopen(path.c_str(), "w", stdout)) std::abort();
             s.trajectory.print();
         },
         ::testing::ExitedWithCode(0), "");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), expected);
-    std::remove(path.c_str());
+    EXPECT_EQ(readFile(path), expected);
 }

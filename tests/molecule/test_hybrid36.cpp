@@ -5,6 +5,7 @@
 #include <string>
 
 #include "structureFile.h"
+#include "tempDirectory.h"
 #include "cPDBAtom.h"
 #include "hybrid36.h"
 
@@ -66,18 +67,14 @@ TEST(Hybrid36, WideSerialAndResidueNumbersKeepTheColumnsOfAnAtomLine) {
     EXPECT_EQ(listing.substr(6, 5), hybrid36Text(123456, 5));
     EXPECT_EQ(listing.substr(22, 4), hybrid36Text(12345, 4));
 
-    char path[] = "/tmp/velk_hybrid36_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE* file = fdopen(fd, "w");
+    TempDirectory temp;
+    const std::string pdbPath = temp.file("atom.pdb");
+    FILE* file = std::fopen(pdbPath.c_str(), "w");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(atom.toFile(file), 67);
     std::fclose(file);
-    const std::string pdbPath = std::string(path) + ".pdb";
-    std::rename(path, pdbPath.c_str());
 
     const std::vector<cPDBAtom> atoms = readStructure(pdbPath, true).molecule.atoms;
-    std::remove(pdbPath.c_str());
     ASSERT_EQ(atoms.size(), 1u);
     EXPECT_EQ(atoms[0].serial, 123456);
     EXPECT_EQ(atoms[0].resSeq, 12345);

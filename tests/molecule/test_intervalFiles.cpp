@@ -13,18 +13,11 @@
 #include "cRigidBlock.h"
 #include "intervalTokens.h"
 #include "outputCapture.h"
+#include "tempDirectory.h"
 
 namespace {
 
 using tInterval = cExclusionList::cSequenceInterval;
-
-std::string writeTemp(std::string const& text) {
-    static int counter = 0;
-    std::string const name =
-        testing::TempDir() + "velk_intervals_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".txt";
-    std::ofstream(name, std::ios::binary) << text;
-    return name;
-}
 
 // The intervals of a block as (chain, from, to) triples in chain and interval order.
 std::vector<std::tuple<char, int, int>> intervalsOf(cRigidBlock const& block) {
@@ -45,7 +38,7 @@ struct Logged {
 
 cBlockList readBlocks(Logged& log, std::string const& content, bool newFormat) {
     cBlockList list(&log.info);
-    std::string const name = writeTemp(content);
+    std::string const name = writeTempFile(content);
     captureStdout([&] { list.readFromFile(name, newFormat); });
     std::remove(name.c_str());
     return list;
@@ -206,7 +199,7 @@ TEST(cBlockList, OldLayoutReadsOneIntervalPerLine) {
 TEST(cBlockList, FixedResiduesUseTheOldLayoutAndTheirOwnLogItems) {
     Logged log;
     cBlockList list(&log.info);
-    std::string const name = writeTemp("# b1\nA1:5\nA3:9\n# b2\nB5\n");
+    std::string const name = writeTempFile("# b1\nA1:5\nA3:9\n# b2\nB5\n");
     captureStdout([&] { list.readFromFixedFile(name); });
     std::remove(name.c_str());
     ASSERT_EQ(list.blocks.size(), 2u);
@@ -266,7 +259,7 @@ TEST(cBlockList, MissingFileIsReportedAndLeavesTheListEmpty) {
 TEST(cExclusionList, FileLinesBecomeNormalisedPairs) {
     Logged log;
     cExclusionList list(&log.info);
-    std::string const name = writeTemp(
+    std::string const name = writeTempFile(
         "A12:45 B7:9\r\n"
         "A12-45 B7\n"
         "A12:45\n"

@@ -13,6 +13,7 @@
 #include "atomBuilder.h"
 #include "cPDBAtom.h"
 #include "outputCapture.h"
+#include "tempDirectory.h"
 
 namespace {
 
@@ -41,18 +42,10 @@ std::string written(cPDBAtom const& atom) {
     return text;
 }
 
+// Alanine 7 of chain A, occupancy 1 and temperature factor 12.5.
 cPDBAtom makeAtom(int serial, char const* name, double x, double y, double z) {
-    cPDBAtom a;
-    a.position = cVector3(x, y, z);
-    a.hetero = 0;
+    cPDBAtom a = ::makeAtom({name, "ALA", 7, 'A', ' ', ' ', "C", 1.7f}, cVector3(x, y, z));
     a.serial = serial;
-    std::strcpy(a.name, name);
-    std::strcpy(a.resName, "ALA");
-    std::strcpy(a.chainID, "A");
-    std::strcpy(a.altLoc, " ");
-    std::strcpy(a.iCode, " ");
-    a.resSeq = 7;
-    a.occupancy = 1.0f;
     a.tempFactor = 12.5f;
     return a;
 }
@@ -148,7 +141,8 @@ TEST(PdbAtomLine, WriteLinePdbWritesTheSameLine) {
 TEST(PdbAtomLine, WrittenLinesReadBackToTheSameAtoms) {
     for (char const* name : {"reader_altloc.pdb", "reader_ligand_hydrogens.pdb", "reader_hydrogens_first.pdb"}) {
         const std::vector<cPDBAtom> atoms = readAtoms(fixture(name), false);
-        const std::string copy = ::testing::TempDir() + "velk_written_" + name;
+        TempDirectory temp;
+        const std::string copy = temp.file(name);
         FILE* f = std::fopen(copy.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         for (cPDBAtom const& atom : atoms) atom.toFile(f);
@@ -174,7 +168,6 @@ TEST(PdbAtomLine, WrittenLinesReadBackToTheSameAtoms) {
             EXPECT_NEAR(b.position.y, a.position.y, 5e-4);
             EXPECT_NEAR(b.position.z, a.position.z, 5e-4);
         }
-        std::remove(copy.c_str());
     }
 }
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +16,8 @@
 #include "outputCapture.h"
 #include "sharedData.h"
 #include "structureUtilities.h"
+#include "tempDirectory.h"
+#include "testFiles.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ std::string streamText(FILE* f) {
 std::string lineOf(cPDBAtom atom) {
     FILE* f = tmpfile();
     atom.toFile(f);
-    return streamText(f);
-}
-
-std::string fileText(std::string const& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
     return streamText(f);
 }
 
@@ -188,8 +183,8 @@ TEST(StructureUtilities, WritePDB) {
     EXPECT_EQ(streamText(f), "");
 
     // Without a stream the named file is written (and replaced), and created empty for no atoms.
-    char pattern[] = "/tmp/velk_writepdb_XXXXXX";
-    std::string const dir = mkdtemp(pattern);
+    TempDirectory temp;
+    std::string const dir = temp.path();
     std::string const name = dir + "/out.pdb";
     writePDB(name.c_str(), atoms.data(), 3, d, nullptr);
     EXPECT_EQ(fileText(name), lineOf(moved[0]) + lineOf(moved[1]) + lineOf(moved[2]));
@@ -199,8 +194,6 @@ TEST(StructureUtilities, WritePDB) {
     EXPECT_EQ(fileText(name), "");
     writePDB((dir + "/missing/out.pdb").c_str(), atoms.data(), 3, nullptr);  // nothing written, no crash
     EXPECT_EQ(fileText(dir + "/missing/out.pdb"), "<missing>");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(StructureUtilities, ReorderAtomList) {

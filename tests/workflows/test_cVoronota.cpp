@@ -85,16 +85,11 @@ std::unique_ptr<Driver> solvedUbiquitin(std::string const& mask) {
     return d;
 }
 
-std::vector<cVector3> positionsOf(std::vector<cPDBAtom> const& atoms) {
-    std::vector<cVector3> p;
-    for (cPDBAtom const& a : atoms) p.push_back(a.position);
-    return p;
-}
-
-std::vector<cVector3> positionsOf(std::vector<FileAtom> const& atoms) {
-    std::vector<cVector3> p;
-    for (FileAtom const& a : atoms) p.emplace_back(a.x, a.y, a.z);
-    return p;
+// The positions of the atoms of a written frame, in order.
+std::vector<cVector3> pointsOf(std::vector<FileAtom> const& atoms) {
+    std::vector<cVector3> points;
+    for (FileAtom const& a : atoms) points.emplace_back(a.x, a.y, a.z);
+    return points;
 }
 
 }  // namespace
@@ -278,7 +273,7 @@ TEST(PocketAmplitudes, VolumeGradientAgainstFiniteDifferences) {
     auto d = solvedUbiquitin(dir.path() + "/ubi");
     cVLK const& vlk = *d->vlk;
     NormalModeEngine const& e = *vlk.engine;
-    std::vector<cVector3> const input = positionsOf(vlk.molecule.atoms);
+    std::vector<cVector3> const input = pointsOf(vlk.molecule.atoms);
     int const n = static_cast<int>(input.size());
     // Tetrahedra over atoms of different residues, in both orientations.
     std::vector<sTetrahedron> tetrahedra;
@@ -407,14 +402,13 @@ TEST(PocketOutput, UbiquitinTessellationOpensThePocket) {
     for (double x : g) norm += x * x;
     norm = std::sqrt(norm);
     double const w = 0.5 - 0.5 * std::cos(2.0 * kPi * 4.0 / 9.0);
-    double const first = summedVolume(tetrahedra, positionsOf(t.frames[0]));
-    double const largest = summedVolume(tetrahedra, positionsOf(t.frames[4]));
-    EXPECT_NEAR(first, summedVolume(tetrahedra, positionsOf(vlk.molecule.atoms)), 1.0);
+    double const first = summedVolume(tetrahedra, pointsOf(t.frames[0]));
+    double const largest = summedVolume(tetrahedra, pointsOf(t.frames[4]));
+    EXPECT_NEAR(first, summedVolume(tetrahedra, pointsOf(vlk.molecule.atoms)), 1.0);
     EXPECT_GT(largest, first);
     EXPECT_NEAR(largest - first, w * norm / 6.0, 0.15 * w * norm / 6.0);
     for (size_t i = 1; i < 5; ++i)
-        EXPECT_GT(summedVolume(tetrahedra, positionsOf(t.frames[i])),
-                  summedVolume(tetrahedra, positionsOf(t.frames[i - 1])));
+        EXPECT_GT(summedVolume(tetrahedra, pointsOf(t.frames[i])), summedVolume(tetrahedra, pointsOf(t.frames[i - 1])));
 }
 
 TEST(PocketOutput, UnreadableTessellationWritesTheInputAndSaysWhy) {
@@ -435,9 +429,9 @@ TEST(PocketOutput, UnreadableTessellationWritesTheInputAndSaysWhy) {
         std::string::npos);
     TrajectoryFile const t = readTrajectoryFile(dir.path() + "/ubi_vlk_open.pdb");
     ASSERT_EQ(t.frames.size(), 10u);
-    std::vector<cVector3> const input = positionsOf(vlk.molecule.atoms);
+    std::vector<cVector3> const input = pointsOf(vlk.molecule.atoms);
     for (auto const& frame : t.frames) {
-        std::vector<cVector3> const p = positionsOf(frame);
+        std::vector<cVector3> const p = pointsOf(frame);
         ASSERT_EQ(p.size(), input.size());
         double worst = 0.0;
         for (size_t j = 0; j < input.size(); ++j) worst = std::max(worst, (p[j] - input[j]).norm());

@@ -12,15 +12,6 @@
 
 namespace {
 
-// An output directory removed with everything in it when the test ends.
-struct ScratchDirectory {
-    std::string path = outputDirectory();
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 // A structure read, its network built and its modes solved; outputs under mask.
 std::unique_ptr<Driver> solved(std::string const& file, std::string const& mask, int nDomains) {
     auto d = std::make_unique<Driver>();
@@ -71,8 +62,8 @@ constexpr double kPrintedDistance = 2e-3;
 }  // namespace
 
 TEST(DomainsStep, LeafEnergiesOfAModeAddUpToItsNormAndCostsAreNeverNegative) {
-    ScratchDirectory dir;
-    auto d = solved(fixturePath("1ubi.pdb"), dir.path + "/ubi", 3);
+    TempDirectory dir;
+    auto d = solved(fixturePath("1ubi.pdb"), dir.path() + "/ubi", 3);
     cVLK& vlk = *d->vlk;
     ASSERT_GE(vlk.engine->nModes, 3);
     // Each reduced mode is a unit vector in mass-weighted block coordinates: its block energies add up to 1/2.
@@ -103,8 +94,8 @@ TEST(DomainsStep, LeafEnergiesOfAModeAddUpToItsNormAndCostsAreNeverNegative) {
 }
 
 TEST(DomainsStep, DomainsMoveAsRigidBodiesAndEveryAtomIsWritten) {
-    ScratchDirectory dir;
-    auto d = solved(fixturePath("1ubi.pdb"), dir.path + "/ubi", 3);
+    TempDirectory dir;
+    auto d = solved(fixturePath("1ubi.pdb"), dir.path() + "/ubi", 3);
     cVLK& vlk = *d->vlk;
     vlk.createTree();
     vlk.writeDomains();
@@ -113,11 +104,11 @@ TEST(DomainsStep, DomainsMoveAsRigidBodiesAndEveryAtomIsWritten) {
     EXPECT_EQ(logValues(log, "number of leafs").size(), 2u);
     EXPECT_EQ(logValues(log, "Rigid Block 3").size(), 1u);
     EXPECT_EQ(logValues(log, "Using output mask for nonlinear modes"),
-              std::vector<std::string>{dir.path + "/ubi_domains_"});
+              std::vector<std::string>{dir.path() + "/ubi_domains_"});
 
     int const modes = vlk.engine->nModes;
     for (int k = 1; k <= modes; ++k) {
-        TrajectoryFile const t = readTrajectoryFile(dir.path + "/ubi_domains_" + std::to_string(k) + ".pdb");
+        TrajectoryFile const t = readTrajectoryFile(dir.path() + "/ubi_domains_" + std::to_string(k) + ".pdb");
         ASSERT_TRUE(t.exists) << k;
         ASSERT_EQ(t.frames.size(), 10u);
         EXPECT_EQ(t.header.back().compare(0, 17, "REMARK Frequency["), 0);
@@ -142,7 +133,7 @@ TEST(DomainsStep, DomainsMoveAsRigidBodiesAndEveryAtomIsWritten) {
     // screw of amplitude t: rotation by |W| t about the axis n = W / |W| through C + n x (t V_perp) / (|W| t),
     // plus the slide t V_par.
     {
-        TrajectoryFile const t1 = readTrajectoryFile(dir.path + "/ubi_domains_1.pdb");
+        TrajectoryFile const t1 = readTrajectoryFile(dir.path() + "/ubi_domains_1.pdb");
         double const t = std::sin(2.0 * 3.141592653589793 * 2.0 / 10.0 - 3.141592653589793) * 20.0 *
                          std::sqrt(static_cast<double>(vlk.molecule.atoms.size()));
         std::map<int, size_t> bySerial;
@@ -190,7 +181,7 @@ TEST(DomainsStep, DomainsMoveAsRigidBodiesAndEveryAtomIsWritten) {
     }
 
     // The residues of the log are those of the file's domains.
-    TrajectoryFile const t = readTrajectoryFile(dir.path + "/ubi_domains_1.pdb");
+    TrajectoryFile const t = readTrajectoryFile(dir.path() + "/ubi_domains_1.pdb");
     std::map<char, std::set<int>> residues;
     for (FileAtom const& a : t.frames[0]) residues[chainOf(a)].insert(residueOf(a));
     std::string const first = logValues(log, "Rigid Block 1").front();
@@ -207,14 +198,14 @@ TEST(DomainsStep, DomainsMoveAsRigidBodiesAndEveryAtomIsWritten) {
 }
 
 TEST(DomainsStep, PerModeFilesSolutionsAndDomainCounts) {
-    ScratchDirectory dir;
-    auto d = solved(fixturePath("1ubi.pdb"), dir.path + "/ubi", 2);
+    TempDirectory dir;
+    auto d = solved(fixturePath("1ubi.pdb"), dir.path() + "/ubi", 2);
     cVLK& vlk = *d->vlk;
 
     // One mode: its own file, no residue lines.
     vlk.createTree(1);
     vlk.writeDomains(1);
-    TrajectoryFile const perMode = readTrajectoryFile(dir.path + "/ubi_domains_per_mode_2.pdb");
+    TrajectoryFile const perMode = readTrajectoryFile(dir.path() + "/ubi_domains_per_mode_2.pdb");
     ASSERT_TRUE(perMode.exists);
     char expected[64];
     std::snprintf(expected, sizeof expected, "REMARK Frequency[2]=%g", vlk.engine->frequencies[1]);
@@ -222,15 +213,15 @@ TEST(DomainsStep, PerModeFilesSolutionsAndDomainCounts) {
     EXPECT_LT(largestDistanceChange(perMode, 'A', 3), kPrintedDistance);
     EXPECT_LT(largestDistanceChange(perMode, 'B', 3), kPrintedDistance);
     EXPECT_TRUE(logValues(d->log(), "Rigid Block 1").empty());
-    EXPECT_FALSE(std::ifstream(dir.path + "/ubi_domains_1.pdb").good());
+    EXPECT_FALSE(std::ifstream(dir.path() + "/ubi_domains_1.pdb").good());
 
     // One domain: no split, everything under A.
     size_t const splits = logValues(d->log(), "constraint energy").size();
     d->params.nDomains = 1;
-    d->params.outputMask = dir.path + "/one";
+    d->params.outputMask = dir.path() + "/one";
     vlk.createTree();
     vlk.writeDomains();
-    TrajectoryFile const one = readTrajectoryFile(dir.path + "/one_domains_1.pdb");
+    TrajectoryFile const one = readTrajectoryFile(dir.path() + "/one_domains_1.pdb");
     ASSERT_TRUE(one.exists);
     for (FileAtom const& a : one.frames[0]) EXPECT_EQ(chainOf(a), 'A');
     EXPECT_LT(largestDistanceChange(one, 'A', 7), kPrintedDistance);
@@ -239,19 +230,19 @@ TEST(DomainsStep, PerModeFilesSolutionsAndDomainCounts) {
     // No frames asked for: domains cut and logged, no file.
     d->params.nDomains = 2;
     d->params.nSolutions = 0;
-    d->params.outputMask = dir.path + "/none";
+    d->params.outputMask = dir.path() + "/none";
     vlk.writeDomains();
-    EXPECT_FALSE(std::ifstream(dir.path + "/none_domains_1.pdb").good());
+    EXPECT_FALSE(std::ifstream(dir.path() + "/none_domains_1.pdb").good());
     EXPECT_EQ(logValues(d->log(), "Rigid Block 2").size(), 1u);
 
     // More domains than blocks: lowered to the block count, every block its own domain, chain letters on past
     // Z through printable characters.
     d->params.nDomains = 500;
     d->params.nSolutions = 2;
-    d->params.outputMask = dir.path + "/many";
+    d->params.outputMask = dir.path() + "/many";
     vlk.writeDomains();
     EXPECT_EQ(logValues(d->log(), "Domains lowered to the number of blocks"), std::vector<std::string>{"76"});
-    TrajectoryFile const many = readTrajectoryFile(dir.path + "/many_domains_1.pdb");
+    TrajectoryFile const many = readTrajectoryFile(dir.path() + "/many_domains_1.pdb");
     ASSERT_TRUE(many.exists);
     std::set<char> chains;
     for (FileAtom const& a : many.frames[0]) {
@@ -282,31 +273,31 @@ TEST(DomainsStep, WithoutARootNothingIsWritten) {
          "fewer than two blocks"},
     };
     for (Case const& c : cases) {
-        ScratchDirectory dir;
-        auto d = solved(fixturePath("1ubi.pdb"), dir.path + "/ubi", 3);
+        TempDirectory dir;
+        auto d = solved(fixturePath("1ubi.pdb"), dir.path() + "/ubi", 3);
         c.change(*d->vlk->engine);
         d->vlk->createTree();
         d->vlk->writeDomains();
         EXPECT_EQ(logValues(d->log(), "Warning: no tree"), std::vector<std::string>{c.reason}) << c.what;
         EXPECT_EQ(logValues(d->log(), "Warning: no domains written").size(), 1u) << c.what;
         EXPECT_TRUE(logValues(d->log(), "Tree depth").empty()) << c.what;
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << c.what;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.what;
     }
 }
 
 TEST(DomainsStep, AdenylateKinaseSplitsIntoCoreLidAndNucleotideBinding) {
     std::string const adk = sharedStructure("adk_open.pdb");
     if (adk.empty()) GTEST_SKIP() << "the shared structure collection is not there";
-    ScratchDirectory dir;
+    TempDirectory dir;
     // Four domains: the cheapest cuts free the LID, then the strands around the hinges (8-11, 111-121, 157-177 and
     // 197-199), then the NMP-binding part.
-    auto d = solved(adk, dir.path + "/adk", 4);
+    auto d = solved(adk, dir.path() + "/adk", 4);
     cRBNode::treeConstructionRule = 0;
     d->vlk->createTree();
     d->vlk->writeDomains();
     EXPECT_EQ(logValues(d->log(), "Rigid Block 4").size(), 1u);
 
-    TrajectoryFile const t = readTrajectoryFile(dir.path + "/adk_domains_1.pdb");
+    TrajectoryFile const t = readTrajectoryFile(dir.path() + "/adk_domains_1.pdb");
     ASSERT_TRUE(t.exists);
     ASSERT_EQ(t.frames.size(), 10u);
     EXPECT_EQ(t.frames[0].size(), d->vlk->molecule.atoms.size());

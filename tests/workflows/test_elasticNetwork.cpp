@@ -12,25 +12,11 @@
 
 namespace {
 
+// An atom of a residue (chain, number, insertion code) at (x, x / 2, 0).
 cPDBAtom residueAtom(char chain, int resSeq, char iCode, double x, float mass = 12.0f) {
-    cPDBAtom a;
-    a.chainID[0] = chain;
-    a.chainID[1] = '\0';
-    a.resSeq = resSeq;
-    a.iCode[0] = iCode;
-    a.iCode[1] = '\0';
-    a.position = cVector3(x, 0.5 * x, 0.0);
+    cPDBAtom a = makeAtom({"C", "GLY", resSeq, chain, iCode, ' ', "C", 1.7f}, cVector3(x, 0.5 * x, 0.0));
     a.mass = mass;
     return a;
-}
-
-std::string writeTemp(std::string const& text) {
-    char name[] = "/tmp/velk-blocks-XXXXXX";
-    int fd = mkstemp(name);
-    FILE* f = fdopen(fd, "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    return name;
 }
 
 }  // namespace
@@ -38,7 +24,7 @@ std::string writeTemp(std::string const& text) {
 TEST(ElasticNetwork, BlockNumbering) {
     // Residue keys A1, A1, A2, A3, B1; the block file groups A2 and B1.
     Driver d;
-    std::string const file = writeTemp("A2 B1\n");
+    std::string const file = writeTempFile("A2 B1\n");
     d.params.blocksFile = file;
     d.vlk->readBlocks();
     std::vector<cPDBAtom> atoms = {residueAtom('A', 1, ' ', 0), residueAtom('A', 1, ' ', 1),
@@ -167,7 +153,7 @@ TEST(TrajectoryInputs, DcdFramesOfTheInputAtoms) {
 
 TEST(ElasticNetwork, ExcludedIntervalsHaveNoSprings) {
     Driver d;
-    std::string const file = writeTemp("A1:10 A60:76\n");
+    std::string const file = writeTempFile("A1:10 A60:76\n");
     d.params.exclFile = file;
     d.vlk->readExList();
     std::remove(file.c_str());
@@ -203,7 +189,7 @@ TEST(ElasticNetwork, ExcludedIntervalsHaveNoSprings) {
 
     // An exclusion list without pairs filters nothing and logs no count.
     Driver empty;
-    std::string const blank = writeTemp("# nothing\n");
+    std::string const blank = writeTempFile("# nothing\n");
     empty.params.exclFile = blank;
     empty.vlk->readExList();
     std::remove(blank.c_str());

@@ -13,31 +13,20 @@
 #include "cBondedTerms.h"
 #include "cParameters.h"
 #include "cVLK.h"
+#include "driverTestSupport.h"
 #include "sharedData.h"
 
 namespace {
 
-struct Driver {
-    cParameters params;
-    std::unique_ptr<cVLK> vlk;
-    Driver() {
-        params.minimize = true;  // the reader builds the bond and angle lists
-        vlk = std::make_unique<cVLK>(&params, 65);
-        vlk->info->quiet = false;
-    }
-    // Ubiquitin (660 atoms) with its covalent bonds and angles.
+// The common driver, with the bond and angle lists that the reader builds when minimisation is asked for.
+struct MinimizingDriver : Driver {
+    MinimizingDriver() { params.minimize = true; }
+    // Ubiquitin (602 atoms) with its covalent bonds and angles.
     cMolecule const& readUbiquitin() {
         vlk->readPDB(vlk->molecule, fixturePath("1ubi.pdb"));
         return vlk->molecule;
     }
-    std::string const& log() const { return vlk->info->logText; }
 };
-
-std::vector<cVector3> positionsOf(cMolecule const& mol) {
-    std::vector<cVector3> positions;
-    for (cPDBAtom const& atom : mol.atoms) positions.push_back(atom.position);
-    return positions;
-}
 
 // Every atom moved by a random vector of each component within +-amplitude: bonds and angles off their rest.
 std::vector<cVector3> shaken(std::vector<cVector3> positions, double amplitude, unsigned seed) {
@@ -132,7 +121,7 @@ char const* const kNotFinite = "Warning: energy or gradient not finite, minimiza
 }  // namespace
 
 TEST(MinimizationStep, BondedEnergyOfARealProtein) {
-    Driver d;
+    MinimizingDriver d;
     cMolecule const& mol = d.readUbiquitin();
     ASSERT_GT(mol.bonds.size(), 600u);
     ASSERT_GT(mol.angles.size(), 800u);
@@ -141,7 +130,7 @@ TEST(MinimizationStep, BondedEnergyOfARealProtein) {
     Eigen::VectorXd gradient;
 
     // As read, every bond and angle is at its rest value.
-    std::vector<cVector3> const rest = positionsOf(mol);
+    std::vector<cVector3> const rest = pointsOf(mol.atoms);
     EXPECT_LT(terms.getLinearApprox(flatten(rest), gradient), 1e-20);
     EXPECT_LT(gradient.cwiseAbs().maxCoeff(), 1e-10);
 
@@ -164,9 +153,9 @@ TEST(MinimizationStep, BondedEnergyOfARealProtein) {
 }
 
 TEST(MinimizationStep, RelaxesAMovedStructureAndLogsFourItems) {
-    Driver d;
+    MinimizingDriver d;
     cMolecule const& mol = d.readUbiquitin();
-    std::vector<cVector3> const start = shaken(positionsOf(mol), 0.3, 3);
+    std::vector<cVector3> const start = shaken(pointsOf(mol.atoms), 0.3, 3);
     double const startEnergy = referenceEnergy(mol, start);
 
     std::vector<cVector3> positions = start;
@@ -220,9 +209,9 @@ TEST(MinimizationStep, RelaxesAMovedStructureAndLogsFourItems) {
 }
 
 TEST(MinimizationStep, StructuresThatStayPut) {
-    Driver d;
+    MinimizingDriver d;
     cMolecule const& mol = d.readUbiquitin();
-    std::vector<cVector3> const rest = positionsOf(mol);
+    std::vector<cVector3> const rest = pointsOf(mol.atoms);
 
     // At rest: nothing to relax.
     std::vector<cVector3> positions = rest;
@@ -254,10 +243,10 @@ TEST(MinimizationStep, StructuresThatStayPut) {
 TEST(MinimizationStep, StepLimitZeroLogsTheMovedStructure) {
     // A negative --nSteps is taken as 0 rather than as an enormous unsigned limit.
     for (int limit : {0, -5}) {
-        Driver d;
+        MinimizingDriver d;
         cMolecule const& mol = d.readUbiquitin();
         d.params.nSteps = limit;
-        std::vector<cVector3> const moved = shaken(positionsOf(mol), 0.2, 9);
+        std::vector<cVector3> const moved = shaken(pointsOf(mol.atoms), 0.2, 9);
         std::vector<cVector3> positions = moved;
         d.vlk->minimizeConformation(positions, &mol);
         EXPECT_EQ(positions, moved) << limit;
@@ -274,9 +263,9 @@ TEST(MinimizationStep, StepLimitZeroLogsTheMovedStructure) {
 
 TEST(MinimizationStep, NonFiniteCoordinatesStopWithTheStructureGiven) {
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-        Driver d;
+        MinimizingDriver d;
         cMolecule const& mol = d.readUbiquitin();
-        std::vector<cVector3> const moved = shaken(positionsOf(mol), 0.2, 13);
+        std::vector<cVector3> const moved = shaken(pointsOf(mol.atoms), 0.2, 13);
         std::vector<cVector3> positions = moved;
         positions[40].y = bad;
         d.vlk->minimizeConformation(positions, &mol);
@@ -294,13 +283,27 @@ TEST(MinimizationStep, NonFiniteCoordinatesStopWithTheStructureGiven) {
 
 TEST(MinimizationStep, ListsOfAnotherNumberingAreNotUsed) {
     // Bonds that name atoms beyond the structure given would read and move memory that is not there.
-    Driver d;
+    MinimizingDriver d;
     cMolecule const& mol = d.readUbiquitin();
-    std::vector<cVector3> const all = shaken(positionsOf(mol), 0.2, 17);
+    std::vector<cVector3> const all = shaken(pointsOf(mol.atoms), 0.2, 17);
     std::vector<cVector3> const part(all.begin(), all.begin() + 100);
     std::vector<cVector3> positions = part;
     size_t const logged = d.log().size();
     d.vlk->minimizeConformation(positions, &mol);
     EXPECT_EQ(positions, part);
     EXPECT_NE(d.log().find("Warning: bonds name atoms beyond the structure, not minimized", logged), std::string::npos);
+}
+
+// The RMSD between points and a molecule's atoms, offered for callers outside the run: over the pairs both hold,
+// by hand.
+TEST(StructureRMSD, PointsAgainstTheMoleculesAtoms) {
+    Driver d;
+    cMolecule molecule;
+    molecule.atoms = atomsAt({cVector3(0.0, 0.0, 0.0), cVector3(1.0, 0.0, 0.0), cVector3(0.0, 2.0, 0.0)});
+    // Displacements 3, 0 and 4: sqrt((9 + 0 + 16) / 3).
+    std::vector<cVector3> const points = {cVector3(3.0, 0.0, 0.0), cVector3(1.0, 0.0, 0.0), cVector3(0.0, 2.0, 4.0)};
+    EXPECT_DOUBLE_EQ(d.vlk->computeRMSD(points, molecule), std::sqrt(25.0 / 3.0));
+    // Only the atoms both lists cover; none gives 0.
+    EXPECT_DOUBLE_EQ(d.vlk->computeRMSD({cVector3(0.0, 0.0, 2.0)}, molecule), 2.0);
+    EXPECT_EQ(d.vlk->computeRMSD({}, molecule), 0.0);
 }

@@ -28,17 +28,6 @@ std::unique_ptr<Driver> solvedUbiquitin(std::string const& mask, std::function<v
     return d;
 }
 
-std::string fileText(std::string const& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool exists(std::string const& path) {
-    return std::ifstream(path).good();
-}
-
 cVector3 modeRows(NormalModeEngine const& e, size_t atom, int mode) {
     return cVector3(e.modes(3 * atom, mode), e.modes(3 * atom + 1, mode), e.modes(3 * atom + 2, mode));
 }
@@ -140,7 +129,8 @@ TEST(AmplitudeProfile, ValuesOfEachShape) {
 }
 
 TEST(ModeOutput, DefaultRunWritesOneNonlinearFilePerMode) {
-    std::string const dir = outputDirectory();
+    TempDirectory temp;
+    std::string const dir = temp.path();
     auto d = solvedUbiquitin(dir + "/ubi");
     cVLK& vlk = *d->vlk;
     vlk.writeOtput();
@@ -150,8 +140,8 @@ TEST(ModeOutput, DefaultRunWritesOneNonlinearFilePerMode) {
     double const scale = 20.0 * std::sqrt(static_cast<double>(n));
 
     EXPECT_NE(d->log().find(logItem("Using output mask for nonlinear modes") + dir + "/ubi_vlk_\n"), std::string::npos);
-    EXPECT_FALSE(exists(dir + "/ubi_vlk_11.pdb"));
-    EXPECT_FALSE(exists(dir + "/ubi_linear_1.pdb"));
+    EXPECT_FALSE(fileExists(dir + "/ubi_vlk_11.pdb"));
+    EXPECT_FALSE(fileExists(dir + "/ubi_linear_1.pdb"));
     for (int k = 1; k <= 10; ++k) {
         TrajectoryFile const t = readTrajectoryFile(dir + "/ubi_vlk_" + std::to_string(k) + ".pdb");
         SCOPED_TRACE(k);
@@ -205,7 +195,8 @@ TEST(ModeOutput, DefaultRunWritesOneNonlinearFilePerMode) {
 }
 
 TEST(ModeOutput, LinearTrajectoriesFollowTheModeOnStraightLines) {
-    std::string const dir = outputDirectory();
+    TempDirectory temp;
+    std::string const dir = temp.path();
     auto d = solvedUbiquitin(dir + "/ubi", [](cParameters& p) {
         p.linear = true;
         p.amplitude = 0.5;
@@ -229,12 +220,13 @@ TEST(ModeOutput, LinearTrajectoriesFollowTheModeOnStraightLines) {
         }
     }
     // Both kinds are written in the same run.
-    EXPECT_TRUE(exists(dir + "/ubi_vlk_10.pdb"));
+    EXPECT_TRUE(fileExists(dir + "/ubi_vlk_10.pdb"));
 }
 
 TEST(ModeOutput, FrameCountAndTestCombinations) {
     // No frame: the header and the REMARK line only.
-    std::string const dir = outputDirectory();
+    TempDirectory temp;
+    std::string const dir = temp.path();
     auto none = solvedUbiquitin(dir + "/none", [](cParameters& p) {
         p.nSolutions = 0;
         p.linear = true;
@@ -253,7 +245,7 @@ TEST(ModeOutput, FrameCountAndTestCombinations) {
         p.linear = true;
     });
     test->vlk->writeOtput();
-    EXPECT_FALSE(exists(dir + "/test_vlk_1.pdb"));
+    EXPECT_FALSE(fileExists(dir + "/test_vlk_1.pdb"));
     NormalModeEngine const& e = *test->vlk->engine;
     std::vector<cVector3> const input = inputPositions(*test->vlk);
     double const scale = 20.0 * std::sqrt(static_cast<double>(input.size()));
@@ -282,15 +274,16 @@ TEST(ModeOutput, FrameCountAndTestCombinations) {
 // A structure with fewer modes than a combination needs, and options asking for more modes than were
 // computed, write only what the modes cover.
 TEST(ModeOutput, NoFileReadsPastTheModes) {
-    std::string const dir = outputDirectory();
+    TempDirectory temp;
+    std::string const dir = temp.path();
     auto d = solvedUbiquitin(dir + "/few", [](cParameters& p) {
         p.nModes = 2;
         p.linear = true;
         p.test = true;
     });
     d->vlk->writeOtput();
-    EXPECT_FALSE(exists(dir + "/few_linear_test.pdb"));
-    EXPECT_FALSE(exists(dir + "/few_vlk_test.pdb"));
+    EXPECT_FALSE(fileExists(dir + "/few_linear_test.pdb"));
+    EXPECT_FALSE(fileExists(dir + "/few_vlk_test.pdb"));
     EXPECT_NE(d->log().find("Warning: mode not computed, file not written"), std::string::npos);
 
     // The option record says 10 while the engine holds 3 modes (after --mode).
@@ -299,8 +292,8 @@ TEST(ModeOutput, NoFileReadsPastTheModes) {
         p.usedModes = {3, 1, 40};
     });
     m->vlk->writeOtput();
-    EXPECT_TRUE(exists(dir + "/sel_vlk_2.pdb"));
-    EXPECT_FALSE(exists(dir + "/sel_vlk_3.pdb"));
+    EXPECT_TRUE(fileExists(dir + "/sel_vlk_2.pdb"));
+    EXPECT_FALSE(fileExists(dir + "/sel_vlk_3.pdb"));
     TrajectoryFile const t = readTrajectoryFile(dir + "/sel_vlk_1.pdb");
     char remark[64];
     std::snprintf(remark, sizeof remark, "REMARK Frequency[1]=%g", m->vlk->engine->frequencies[0]);
@@ -310,7 +303,7 @@ TEST(ModeOutput, NoFileReadsPastTheModes) {
     m->params.modesFormat = 2;
     m->vlk->writeRTBOutput();
     m->vlk->writeOtput();
-    EXPECT_FALSE(exists(dir + "/sel_vlk_3.pdb"));
+    EXPECT_FALSE(fileExists(dir + "/sel_vlk_3.pdb"));
 }
 
 TEST(ModeOutput, UnwritableOutputIsReportedAndTheStepGoesOn) {
@@ -333,7 +326,8 @@ TEST(ModeOutput, SetAsideAtomsStayInPlace) {
         if (line.rfind("ATOM", 0) == 0 && ++atoms == 10)
             text += "ATOM     11  CA  ALA X 999     100.000 100.000 100.000  1.00  0.00           C\n";
     }
-    std::string const dir = outputDirectory();
+    TempDirectory temp;
+    std::string const dir = temp.path();
     std::ofstream(dir + "/lone.pdb") << text;
     auto d = std::make_unique<Driver>();
     d->params.outputMask = dir + "/lone";
@@ -354,19 +348,20 @@ TEST(ModeOutput, SetAsideAtomsStayInPlace) {
         }
         EXPECT_GT(fileDistance(t.frames[2][11], t.frames[0][11]), 0.01);
     }
-    std::istringstream modes(fileText(dir + "/lone_linear_modes.txt"));
+    std::istringstream modes(readFile(dir + "/lone_linear_modes.txt"));
     std::getline(modes, line);
     for (int j = 0; j <= 10; ++j) std::getline(modes, line);
     EXPECT_EQ(line, "   0.00000E+00   0.00000E+00   0.00000E+00");
 }
 
 TEST(ModeFiles, AllAtomModesMatchTheEngine) {
-    std::string const dir = outputDirectory();
+    TempDirectory temp;
+    std::string const dir = temp.path();
     auto d = solvedUbiquitin(dir + "/ubi", [](cParameters& p) { p.modesFormat = 1; });
     d->vlk->writeModes();
     NormalModeEngine const& e = *d->vlk->engine;
     size_t const n = d->vlk->molecule.atoms.size();
-    std::istringstream in(fileText(dir + "/ubi_linear_modes.txt"));
+    std::istringstream in(readFile(dir + "/ubi_linear_modes.txt"));
     std::string line;
     for (int m = 0; m < 10; ++m) {
         ASSERT_TRUE(std::getline(in, line));
@@ -393,18 +388,19 @@ TEST(ModeFiles, AllAtomModesMatchTheEngine) {
     // No modes: the file exists and is empty.
     d->params.nModes = 0;
     d->vlk->writeModes();
-    EXPECT_TRUE(exists(dir + "/ubi_linear_modes.txt"));
-    EXPECT_EQ(fileText(dir + "/ubi_linear_modes.txt"), "");
+    EXPECT_TRUE(fileExists(dir + "/ubi_linear_modes.txt"));
+    EXPECT_EQ(readFile(dir + "/ubi_linear_modes.txt"), "");
 }
 
 TEST(ModeFiles, RigidBlockModesAndMapping) {
-    std::string const dir = outputDirectory();
+    TempDirectory temp;
+    std::string const dir = temp.path();
     auto d = solvedUbiquitin(dir + "/ubi", [](cParameters& p) { p.modesFormat = 2; });
     d->vlk->writeRTBOutput();
     NormalModeEngine const& e = *d->vlk->engine;
     std::vector<int> const& ids = d->vlk->blockIds;
-    std::istringstream mapping(fileText(dir + "/ubi_rtb-mapping.txt"));
-    std::istringstream modes(fileText(dir + "/ubi_rtb.txt"));
+    std::istringstream mapping(readFile(dir + "/ubi_rtb-mapping.txt"));
+    std::istringstream modes(readFile(dir + "/ubi_rtb.txt"));
     std::string line;
     int blocks = 0;
     while (std::getline(mapping, line)) {
@@ -436,7 +432,8 @@ TEST(ModeFiles, RigidBlockModesAndMapping) {
 }
 
 TEST(Collectivity, ModeCollectivitiesAndAtomFiles) {
-    std::string const dir = outputDirectory();
+    TempDirectory temp;
+    std::string const dir = temp.path();
     auto d = solvedUbiquitin(dir + "/ubi");
     d->vlk->info->formatSet.insert(cInfo::JSON);
     d->vlk->doAnalysis();
@@ -474,7 +471,7 @@ TEST(Collectivity, ModeCollectivitiesAndAtomFiles) {
     }
     EXPECT_NE(log.find("Atom collectivities written to"), std::string::npos);
     // One row and one column per residue; the normalised file's diagonal is 1.
-    std::istringstream norm(fileText(dir + "/ubi_col-norm_1.txt"));
+    std::istringstream norm(readFile(dir + "/ubi_col-norm_1.txt"));
     std::string line;
     int rows = 0;
     while (std::getline(norm, line)) {
@@ -483,14 +480,15 @@ TEST(Collectivity, ModeCollectivitiesAndAtomFiles) {
         ++rows;
     }
     EXPECT_EQ(rows, 76);
-    EXPECT_TRUE(exists(dir + "/ubi_col_10.txt"));
-    EXPECT_FALSE(exists(dir + "/ubi_col_11.txt"));
+    EXPECT_TRUE(fileExists(dir + "/ubi_col_10.txt"));
+    EXPECT_FALSE(fileExists(dir + "/ubi_col_11.txt"));
 }
 
 // The measuring forms write the same files and report the covalent geometry of the frames, sorted by RMSD
 // and averaged two by two.
 TEST(ModeOutput, MeasuringFormsReportTheGeometryOfTheFrames) {
-    std::string const dir = outputDirectory();
+    TempDirectory temp;
+    std::string const dir = temp.path();
     auto d = solvedUbiquitin(dir + "/ubi", [](cParameters& p) { p.minimize = true; });
     cVLK& vlk = *d->vlk;
     ASSERT_FALSE(vlk.molecule.bonds.empty());

@@ -62,12 +62,6 @@ Kabsch kabsch(std::vector<cVector3> const& p, std::vector<cVector3> const& q) {
     return k;
 }
 
-std::vector<cVector3> positionsOf(std::vector<cPDBAtom> const& atoms) {
-    std::vector<cVector3> p;
-    for (cPDBAtom const& a : atoms) p.push_back(a.position);
-    return p;
-}
-
 // The numbers of the printed row: the one line of the standard output made only of numbers.
 std::vector<double> printedRow(std::string const& out) {
     std::istringstream lines(out);
@@ -173,8 +167,8 @@ TEST_F(ReferenceStepsFresh, OpenOnClosedAdenylateKinase) {
 
         // The superposition against the SVD route: the same RMSD, and every atom of the input moved by the same
         // rigid motion.
-        Kabsch const expected = kabsch(positionsOf(v.molecule.alignedAtoms), positionsOf(v.reference.alignedAtoms));
-        std::vector<cVector3> const before = positionsOf(v.molecule.atoms);
+        Kabsch const expected = kabsch(pointsOf(v.molecule.alignedAtoms), pointsOf(v.reference.alignedAtoms));
+        std::vector<cVector3> const before = pointsOf(v.molecule.atoms);
         double rmsd = 0.0;
         v.structurallyAlignModels(rmsd);
         EXPECT_NEAR(rmsd, expected.rmsd, 1e-6);

@@ -102,7 +102,8 @@ double largestDifference(std::vector<cVector3> const& frame, arma::mat const& ex
     return worst;
 }
 
-arma::mat pointsOf(std::vector<cPDBAtom> const& atoms) {
+// The positions as the columns of a 3 x N matrix.
+arma::mat pointMatrix(std::vector<cPDBAtom> const& atoms) {
     arma::mat m(3, atoms.size());
     for (size_t i = 0; i < atoms.size(); ++i)
         m.col(i) = arma::vec3{atoms[i].position.x, atoms[i].position.y, atoms[i].position.z};
@@ -241,7 +242,7 @@ TEST(ZdockTransforms, DockingTrajectoryInEachLayout) {
         EXPECT_EQ(moving.size(), swapped ? 602u : 637u);
         EXPECT_EQ(reader.receptor.atoms.size(), swapped ? 637u : 602u);
 
-        arma::mat const x = pointsOf(moving);
+        arma::mat const x = pointMatrix(moving);
         arma::vec w(moving.size());
         for (size_t i = 0; i < moving.size(); ++i) w[i] = moving[i].mass;
         std::vector<arma::mat> expectedFrames;
