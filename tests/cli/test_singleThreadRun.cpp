@@ -53,3 +53,18 @@ TEST(SingleThreadRun, TrustRegionStepOnTheSparseFactorisation) {
         EXPECT_NE(r.out.find("Trust-region step 1"), std::string::npos) << r.out;
     }
 }
+
+TEST(SingleThreadRun, LoadsTheSerialBlasAndLapack) {
+    // The loader lists what it loads (LD_TRACE_LOADED_OBJECTS, as ldd asks it) without running the program. BLAS
+    // and LAPACK must come from the serial OpenBLAS whichever library asks for them first: CHOLMOD's own run path
+    // would otherwise take the system's default, threaded BLAS, which does not even fit the serial OpenBLAS core.
+    TempDirectory dir("velk_threads");
+    RunResult const r = runVelk({"--version"}, dir.path(), true, {"LD_TRACE_LOADED_OBJECTS=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (std::string const library : {"libblas.so.3 => ", "liblapack.so.3 => ", "libopenblas.so.0 => "}) {
+        size_t const at = r.out.find(library);
+        ASSERT_NE(at, std::string::npos) << library << "\n" << r.out;
+        std::string const line = r.out.substr(at, r.out.find('\n', at) - at);
+        EXPECT_NE(line.find("/openblas-serial/"), std::string::npos) << line;
+    }
+}
