@@ -213,7 +213,9 @@ void NormalModeEngine::setBlockVectors(arma::mat const& solution, std::vector<ar
     for (size_t b = 0; b < blockCount && b < blockFrames.size(); ++b) {
         double const rootMass = std::sqrt(blockMasses[b]);
         for (size_t m = 0; m < columns.size(); ++m) {
-            arma::vec const v = solution.col(columns[m]);
+            // The block's six rows of the column, read in place: a copy of the whole column per block would make
+            // this step quadratic in the number of blocks.
+            double const* v = solution.colptr(columns[m]);
             arma::vec3 const rotation = {v[6 * b + 3], v[6 * b + 4], v[6 * b + 5]};
             arma::vec3 const w = blockFrames[b] * rotation;
             blockAngularVelocities[b][m] = cVector3(w[0], w[1], w[2]);
