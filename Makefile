@@ -10,7 +10,7 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer is built here.
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps build run test bench sanitize format-check clean
+.PHONY: all deps build run test bench sanitize fuzz format-check clean
 
 all: build
 
@@ -41,9 +41,22 @@ sanitize: deps
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -E '$(SANITIZE_SKIP)'
 
+# The fuzz targets (fuzz/): built with clang for libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in a
+# build directory of their own, then each run for FUZZ_SECONDS (FUZZ_PARALLEL at a time). FUZZ_TARGETS picks some.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
+FUZZ_PARALLEL ?= 1
+FUZZ_TARGETS ?= structure dcd xtc intervals zdock voronota displacement cmdline
+fuzz:
+	@./scripts/install-deps.sh --fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DVELK_FUZZ=ON -DBUILD_TESTING=OFF > $(FUZZ_BUILD).configure.log 2>&1 || { cat $(FUZZ_BUILD).configure.log; exit 1; }
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target velk_fuzz > $(FUZZ_BUILD).build.log 2>&1 || { grep -B2 -A8 'error' $(FUZZ_BUILD).build.log | head -100; exit 1; }
+	@./scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
+
 # Every C++ file as the repository's .clang-format says.
 format-check: deps
 	@./scripts/check-format.sh
 
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log $(SANITIZE_BUILD) $(SANITIZE_BUILD).configure.log
+	rm -rf $(BUILD) $(BUILD).configure.log $(SANITIZE_BUILD) $(SANITIZE_BUILD).configure.log $(FUZZ_BUILD) \
+	       $(FUZZ_BUILD).configure.log $(FUZZ_BUILD).build.log

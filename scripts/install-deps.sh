@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages VELK builds with, only those that are missing.
+# Installs the Debian packages VELK builds with, only those that are missing. With --fuzz also clang and its
+# runtime libraries (libFuzzer and the sanitizers), which only the fuzz targets (make fuzz) need.
 set -euo pipefail
 
 packages=(g++ cmake make libarmadillo-dev libopenblas-dev libopenblas-serial-dev libeigen3-dev
           nlohmann-json3-dev libsuitesparse-dev libgtest-dev time clang-format
           python3-biopython probcons)
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,53 @@
+// Fuzz target of the command-line parser: the input's lines are the words after the program name. A parse that
+// would end the process (an error, --help, --version) ends only this input: endRun is replaced here by a throw.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cParameters.h"
+#include "endRun.h"
+#include "fuzzSupport.h"
+
+namespace {
+
+struct sEndRun {
+    int status;
+};
+
+}  // namespace
+
+void endRun(int status) {
+    throw sEndRun{status};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    std::vector<std::string> words{"velk"};
+    std::string word;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n') {
+            words.push_back(word);
+            word.clear();
+        } else {
+            word += static_cast<char>(data[i]);
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+
+    // The change log is filled at every parse of a process; a run parses once.
+    cParameters::changeLog.clear();
+    cParameters params;
+    try {
+        params.parseInputArguments(static_cast<int>(words.size()), argv.data());
+    } catch (sEndRun const& end) {
+        if (end.status != 0 && end.status != 1) fuzzSupport::finding("a command line ended with another status");
+        return 0;
+    }
+    if (params.inputFile.empty()) fuzzSupport::finding("a parse without an input structure");
+    if (params.nModes == 0) fuzzSupport::finding("no mode asked for");
+    if (params.logFileName.empty() || params.jsonFileName.empty()) fuzzSupport::finding("no log file names");
+    return 0;
+}
