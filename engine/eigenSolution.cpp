@@ -48,6 +48,16 @@ void fixSigns(arma::mat& eigvec) {
     }
 }
 
+// Number of leading eigenvalues (ascending by magnitude) that belong to the null space: from a first value below
+// kNullSpaceEigenvalue up to the first jump by more than 1 / kNullSpaceJump; all of them when there is no jump.
+unsigned int nullSpaceCount(arma::vec const& eigval) {
+    arma::uword const pairs = eigval.n_elem;
+    if (pairs == 0 || !(std::abs(eigval[0]) < kNullSpaceEigenvalue)) return 0;
+    for (arma::uword b = 1; b < pairs; ++b)
+        if (std::abs(eigval[b - 1] / eigval[b]) < kNullSpaceJump) return static_cast<unsigned int>(b);
+    return static_cast<unsigned int>(pairs);
+}
+
 // Selection matrix of the given columns: P * S keeps those columns of P, in order.
 arma::sp_mat columnSelection(arma::uword rows, std::vector<arma::uword> const& columns) {
     arma::umat locations(2, columns.size());
@@ -121,15 +131,24 @@ void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
     arma::vec values;
     arma::mat vectors;
     int attempt = 0;
+    unsigned int wanted = static_cast<unsigned int>(std::max(0, nModes + nTrivialModes));
     while (true) {
-        unsigned int const wanted = static_cast<unsigned int>(std::max(0, nModes + nTrivialModes));
         if (solveElasticNetwork(wanted, values, vectors)) {
+            // Only rigid-body motions among the pairs (pieces without springs between them have six each, and a
+            // few modes asked may all fall among them): more pairs are asked for until the first motion that
+            // stretches a spring shows where the null space ends.
+            if (values.n_elem == wanted && wanted < columns.size() && values.n_elem > 0 &&
+                nullSpaceCount(values) == values.n_elem) {
+                wanted = static_cast<unsigned int>(std::min<size_t>(2 * static_cast<size_t>(wanted), columns.size()));
+                continue;
+            }
             if (values.n_elem < wanted && info)
                 info->printInfo("Warning: eigen-solution returned only", static_cast<int>(values.n_elem), "eigenpairs");
             break;
         }
         ++attempt;
         nModes *= 2;
+        wanted = std::max(wanted, static_cast<unsigned int>(std::max(0, nModes + nTrivialModes)));
         if (info) info->printInfo("Warning: Did not converge, increasing nModes to", nModes);
         if (attempt == kSolveAttempts) {
             if (info) {
@@ -233,27 +252,14 @@ void NormalModeEngine::performNMA() {
     std::vector<arma::uword> columns;
 
     if (system && system->hessian) {
-        unsigned int s = 0;
-        if (pairs > 0 && std::abs(eigval[0]) < kNullSpaceEigenvalue) {
-            if (pairs == 1) {
-                s = 1;
-            } else {
-                s = static_cast<unsigned int>(pairs);
-                for (arma::uword b = 1; b < pairs; ++b)
-                    if (std::abs(eigval[b - 1] / eigval[b]) < kNullSpaceJump) {
-                        s = static_cast<unsigned int>(b);
-                        break;
-                    }
-            }
-        }
+        unsigned int s = nullSpaceCount(eigval);
         // Every computed value looks trivial: nothing is skipped.
         if (s == pairs) s = 0;
-        if (static_cast<int>(s) > nTrivialModes) {
-            nModes = nModes + nTrivialModes - static_cast<int>(s);
-            if (info) info->printInfo("Null space larger than expected. Computing only ", nModes, "modes");
-        }
-        // A short solution leaves fewer pairs after the null space than modes were asked for.
+        // The modes follow the null space among the pairs computed: a null space larger than expected leaves fewer
+        // of them than asked for when no pairs were added for it, and so does a short solution.
         nModes = std::max(0, std::min(nModes, static_cast<int>(pairs) - static_cast<int>(s)));
+        if (static_cast<int>(s) > nTrivialModes && info)
+            info->printInfo("Null space larger than expected. Computing only ", nModes, "modes");
         nullSpaceSize = s;
         for (int m = 0; m < nModes; ++m) columns.push_back(static_cast<arma::uword>(m) + s);
     } else {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -131,10 +132,9 @@ void sortByMagnitude(arma::vec& eigval, arma::mat& eigvec, arma::uword keep) {
     eigvec = arma::mat(eigvec.cols(selected));
 }
 
-}  // namespace
-
-LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int pairs, unsigned int denseLimit,
-                                        double tolerance, arma::vec& eigval, arma::mat& eigvec) {
+// The pairs of a matrix in one piece (or one piece of a matrix): today's route, unchanged for connected inputs.
+LowestEigenpairsResult solveConnected(arma::sp_mat const& matrix, unsigned int pairs, unsigned int denseLimit,
+                                      double tolerance, arma::vec& eigval, arma::mat& eigvec) {
     LowestEigenpairsResult result;
     eigval.reset();
     eigvec.reset();
@@ -184,5 +184,109 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
         eigvec.reset();
         result.failure = e.what();
     }
+    return result;
+}
+
+// Connected pieces of the matrix's graph (rows i and j joined when entry (i, j) is stored): one label per row,
+// labels numbered in the order of their first row. Returns the number of pieces.
+arma::uword connectedPieces(arma::sp_mat const& matrix, std::vector<arma::uword>& label) {
+    arma::uword const n = matrix.n_rows;
+    arma::uword constexpr unlabelled = std::numeric_limits<arma::uword>::max();
+    label.assign(n, unlabelled);
+    std::vector<arma::uword> stack;
+    arma::uword pieces = 0;
+    for (arma::uword first = 0; first < n; ++first) {
+        if (label[first] != unlabelled) continue;
+        label[first] = pieces;
+        stack.push_back(first);
+        while (!stack.empty()) {
+            arma::uword const c = stack.back();
+            stack.pop_back();
+            for (arma::uword p = matrix.col_ptrs[c]; p < matrix.col_ptrs[c + 1]; ++p) {
+                arma::uword const r = matrix.row_indices[p];
+                if (label[r] == unlabelled) {
+                    label[r] = pieces;
+                    stack.push_back(r);
+                }
+            }
+        }
+        ++pieces;
+    }
+    return pieces;
+}
+
+// The rows and columns of one piece, in their order: a symmetric matrix has no entry between pieces.
+arma::sp_mat pieceMatrix(arma::sp_mat const& matrix, std::vector<arma::uword> const& rows,
+                         std::vector<arma::uword> const& position) {
+    arma::uword const m = rows.size();
+    arma::uword entries = 0;
+    for (arma::uword c : rows) entries += matrix.col_ptrs[c + 1] - matrix.col_ptrs[c];
+    arma::umat locations(2, entries);
+    arma::vec values(entries);
+    arma::uword e = 0;
+    for (arma::uword t = 0; t < m; ++t)
+        for (arma::uword p = matrix.col_ptrs[rows[t]]; p < matrix.col_ptrs[rows[t] + 1]; ++p, ++e) {
+            locations(0, e) = position[matrix.row_indices[p]];
+            locations(1, e) = t;
+            values[e] = matrix.values[p];
+        }
+    return arma::sp_mat(locations, values, m, m, true, false);
+}
+
+}  // namespace
+
+LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int pairs, unsigned int denseLimit,
+                                        double tolerance, arma::vec& eigval, arma::mat& eigvec) {
+    eigval.reset();
+    eigvec.reset();
+    std::vector<arma::uword> label;
+    arma::uword const pieces = connectedPieces(matrix, label);
+    if (pieces <= 1 || pairs == 0) return solveConnected(matrix, pairs, denseLimit, tolerance, eigval, eigvec);
+
+    // Pieces without a spring between them (separate chains, copies of one structure side by side): the matrix is
+    // block-diagonal, and its lowest pairs are the lowest of all pieces' own lowest pairs. Each piece is solved on
+    // its own, so that a frequency shared by several pieces comes out once per piece, to the accuracy of the rest;
+    // one solution of the whole would return an eigenvalue of several pieces fewer times than it occurs.
+    std::vector<std::vector<arma::uword>> rows(pieces);
+    std::vector<arma::uword> position(matrix.n_rows);
+    for (arma::uword r = 0; r < matrix.n_rows; ++r) {
+        position[r] = rows[label[r]].size();
+        rows[label[r]].push_back(r);
+    }
+    struct Pair {
+        double value;
+        arma::uword piece;
+        arma::uword column;
+    };
+    std::vector<arma::vec> values(pieces);
+    std::vector<arma::mat> vectors(pieces);
+    std::vector<Pair> all;
+    for (arma::uword k = 0; k < pieces; ++k) {
+        arma::uword const size = rows[k].size();
+        // A piece no larger than the pairs asked (a lone block, a small ligand) is decomposed whole.
+        unsigned int const limit = size <= pairs ? static_cast<unsigned int>(size) : denseLimit;
+        LowestEigenpairsResult const result =
+            solveConnected(pieceMatrix(matrix, rows[k], position), pairs, limit, tolerance, values[k], vectors[k]);
+        if (!result.solved) {
+            eigval.reset();
+            eigvec.reset();
+            return result;
+        }
+        for (arma::uword c = 0; c < values[k].n_elem; ++c) all.push_back({values[k][c], k, c});
+    }
+    // Smallest magnitude first; equal values keep the order of their pieces.
+    std::stable_sort(all.begin(), all.end(),
+                     [](Pair const& a, Pair const& b) { return std::abs(a.value) < std::abs(b.value); });
+    arma::uword const kept = std::min<arma::uword>(pairs, all.size());
+    eigval.set_size(kept);
+    eigvec.zeros(matrix.n_rows, kept);
+    for (arma::uword t = 0; t < kept; ++t) {
+        Pair const& p = all[t];
+        eigval[t] = p.value;
+        for (arma::uword i = 0; i < rows[p.piece].size(); ++i)
+            eigvec(rows[p.piece][i], t) = vectors[p.piece](i, p.column);
+    }
+    LowestEigenpairsResult result;
+    result.solved = true;
     return result;
 }

@@ -1,7 +1,9 @@
 // Runs of the built program on one structure: the elastic-network and normal-mode items of the run log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,62 @@ TEST(NormalModesRun, AtomWithoutNeighboursIsSetAside) {
     EXPECT_EQ(item(r.out, "Number of disconnected atoms"), "1");
     EXPECT_EQ(item(r.out, "All-atom Hessian size : "), "1806 x 1806");
     EXPECT_EQ(item(r.out, "Number of computed modes"), "10 ");
+}
+
+namespace {
+
+// The values of the "Frequencies :" list of a run log, in order.
+std::vector<double> frequencyList(const std::string& out) {
+    std::vector<double> values;
+    size_t pos = out.find("Frequencies :\n");
+    if (pos == std::string::npos) return values;
+    pos = out.find('\n', pos) + 1;
+    while (pos < out.size() && out.compare(pos, 13, "            [") == 0) {
+        const size_t end = out.find('\n', pos);
+        const size_t colon = out.rfind(" : ", end);
+        values.push_back(std::stod(out.substr(colon + 3, end - colon - 3)));
+        pos = end + 1;
+    }
+    return values;
+}
+
+}  // namespace
+
+// An exclusion file that cuts ubiquitin in two leaves two pieces with no spring between them: twelve rigid-body
+// motions, found however few modes are asked, and then the lowest motions of the two pieces. The second route is
+// a run on each half alone: the cut run's modes are the lowest of both halves' modes together.
+TEST(NormalModesRun, PiecesWithoutSpringsBetweenThemHaveTheirNullSpace) {
+    TempDirectory temp;
+    const std::string dir = temp.path();
+    writeFile(dir + "/cut.txt", "A1:38 A39:76\n");
+    std::string halves[2];
+    std::istringstream lines(readFile(fixture("1ubi.pdb")));
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, 4, "ATOM") == 0) halves[std::stoi(line.substr(22, 4)) <= 38 ? 0 : 1] += line + "\n";
+    std::vector<double> separate;
+    for (int h = 0; h < 2; ++h) {
+        const std::string path = writeFile(dir + "/half" + std::to_string(h) + ".pdb", halves[h]);
+        RunResult r = runVelk({path, "-n", "4", "-s", "0", "-o", dir + "/half" + std::to_string(h)}, dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(item(r.out, "Null-space size"), "6 ");
+        const std::vector<double> own = frequencyList(r.out);
+        ASSERT_EQ(own.size(), 4u);
+        separate.insert(separate.end(), own.begin(), own.end());
+    }
+    std::sort(separate.begin(), separate.end());
+    for (const char* modes : {"1", "2", "10"}) {
+        SCOPED_TRACE(std::string("-n ") + modes);
+        RunResult r =
+            runVelk({fixture("1ubi.pdb"), "--excl", "cut.txt", "-n", modes, "-s", "0", "-o", dir + "/cut"}, dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(item(r.out, "Null-space size"), "12 ");
+        EXPECT_NE(r.out.find("Null space larger than expected. Computing only ..."), std::string::npos);
+        // Ten modes asked: sixteen pairs computed, twelve of them rigid-body motions, four modes left.
+        const size_t expected = std::string(modes) == "10" ? 4 : std::stoul(modes);
+        const std::vector<double> frequencies = frequencyList(r.out);
+        ASSERT_EQ(frequencies.size(), expected);
+        for (size_t m = 0; m < expected; ++m) EXPECT_NEAR(frequencies[m], separate[m], 1e-5 * separate[m]) << m;
+    }
 }
 
 TEST(NormalModesRun, DcdFramesWithoutProjectionEndNormally) {

@@ -158,6 +158,61 @@ TEST(EigenSolution, NullSpaceRule) {
     }
 }
 
+// Copies of one structure side by side, without springs between them: every mode of the structure comes once per
+// copy, null space included, on both routes and however few modes are asked for. The second route is the dense
+// decomposition of the whole reduced matrix of all copies.
+TEST(EigenSolution, SeparatedCopiesGiveEveryModeOncePerCopy) {
+    auto const atoms = readAtoms(fixturePath("1ubi.pdb"));
+    struct Case {
+        unsigned int copies;
+        unsigned int modes;
+        int expectedModes;  // the modes after the null space among the pairs computed
+    };
+    // Two copies with ten modes asked: 16 pairs, 12 of them trivial, 4 modes left (the null space larger than
+    // expected). Few modes asked: all asked pairs trivial, more are computed until the null space ends.
+    unsigned int denseCopies = 0;
+    arma::vec values;
+    for (Case const c : {Case{2, 10, 4}, Case{2, 2, 2}, Case{2, 12, 6}, Case{3, 12, 12}, Case{3, 1, 1}}) {
+        std::vector<cPDBAtom> all;
+        for (unsigned int k = 0; k < c.copies; ++k) {
+            auto const copy = shifted(atoms, 150.0 * k, static_cast<char>('A' + k));
+            all.insert(all.end(), copy.begin(), copy.end());
+        }
+        for (unsigned int limit : {0u, 100000u}) {
+            SCOPED_TRACE(std::to_string(c.copies) + " copies, " + std::to_string(c.modes) + " modes, " +
+                         (limit ? "dense solve" : "shift-invert Lanczos"));
+            SolveLimit solveLimit(limit);
+            cInfo info(65);
+            Solved s = solve(all, residueBlocks(all), c.modes, &info);
+            NormalModeEngine const& e = *s.engine;
+            if (denseCopies != c.copies) {
+                arma::mat vectors;
+                denseReduced(s, values, vectors);
+                denseCopies = c.copies;
+            }
+            unsigned int const nullSpace = 6 * c.copies;
+            ASSERT_LT(std::abs(values[nullSpace - 1]), 1e-12);
+            ASSERT_GT(values[nullSpace], 1e-9);
+            EXPECT_EQ(e.nullSpaceSize, nullSpace);
+            EXPECT_NE(info.logText.find("Null space larger than expected. Computing only ..."), std::string::npos);
+            ASSERT_EQ(e.nModes, c.expectedModes);
+            ASSERT_EQ(e.frequencies.n_elem, static_cast<arma::uword>(c.expectedModes));
+            for (int m = 0; m < c.expectedModes; ++m) {
+                double const lambda = values[nullSpace + m];
+                EXPECT_NEAR(e.frequencies[m], std::sqrt(lambda), 1e-9 * std::sqrt(lambda)) << "mode " << m;
+                // Each copy of a mode is an eigenvector of the whole problem.
+                arma::vec const v = e.reducedModes.col(m);
+                arma::vec const residual =
+                    arma::vec(e.projection.t() * ((*s.system->hessian) * arma::vec(e.projection * v))) - lambda * v;
+                EXPECT_LT(arma::norm(residual), 1e-6 * lambda) << "mode " << m;
+            }
+            // The copies of a mode are distinct motions: the reduced modes are orthonormal.
+            arma::mat const used = e.reducedModes.cols(0, c.expectedModes - 1);
+            EXPECT_LT(arma::abs(used.t() * used - arma::eye(c.expectedModes, c.expectedModes)).max(), 1e-8);
+        }
+    }
+}
+
 TEST(EigenSolution, OneAtomPerBlockGivesTheNetworkModes) {
     // C-alpha atoms only, one block each: the rotations are left out and the reduced problem is the C-alpha
     // network itself, whose lowest non-trivial modes must come out.
@@ -239,32 +294,74 @@ TEST(EigenSolution, PrincipalComponentsOfProjectedFrames) {
 }
 
 TEST(LowestEigenpairs, NeverAsksForAllRowsAndNeverThrows) {
-    arma::sp_mat matrix(arma::diagmat(arma::linspace<arma::vec>(1.0, 40.0, 40)));
+    // Eigenvalues 1..40 in a basis that couples every row with every other (a matrix in one piece).
+    arma::arma_rng::set_seed(3);
+    arma::mat basis, r;
+    arma::qr(basis, r, arma::randn<arma::mat>(40, 40));
+    arma::vec spectrum = arma::linspace<arma::vec>(1.0, 40.0, 40);
+    auto coupled = [&basis](arma::vec const& values) {
+        return arma::sp_mat(arma::symmatu(basis * arma::diagmat(values) * basis.t()));
+    };
+    arma::sp_mat matrix = coupled(spectrum);
     arma::vec values;
     arma::mat vectors;
     // Iterative path: at most rows - 1 pairs.
-    LowestEigenpairsResult r = lowestEigenpairs(matrix, 40, 0, 1e-10, values, vectors);
-    EXPECT_TRUE(r.solved);
+    LowestEigenpairsResult r0 = lowestEigenpairs(matrix, 40, 0, 1e-10, values, vectors);
+    EXPECT_TRUE(r0.solved);
     EXPECT_EQ(values.n_elem, 39u);
     EXPECT_NEAR(values[0], 1.0, 1e-9);
     EXPECT_NEAR(values[38], 39.0, 1e-8);
     // Dense path: all rows.
-    r = lowestEigenpairs(matrix, 100, 1000, 1e-10, values, vectors);
-    EXPECT_TRUE(r.solved);
+    r0 = lowestEigenpairs(matrix, 100, 1000, 1e-10, values, vectors);
+    EXPECT_TRUE(r0.solved);
     EXPECT_EQ(values.n_elem, 40u);
     // Smallest magnitude first, also with a negative eigenvalue.
-    matrix(0, 0) = -4.5;
-    r = lowestEigenpairs(matrix, 5, 0, 1e-10, values, vectors);
-    EXPECT_TRUE(r.solved);
+    spectrum[0] = -4.5;
+    r0 = lowestEigenpairs(coupled(spectrum), 5, 0, 1e-10, values, vectors);
+    EXPECT_TRUE(r0.solved);
     ASSERT_EQ(values.n_elem, 5u);
     EXPECT_NEAR(values[3], -4.5, 1e-9);
     EXPECT_NEAR(values[4], 5.0, 1e-9);
     // A matrix that cannot be solved is a failed attempt, not an exception.
     matrix(3, 3) = arma::datum::nan;
-    r = lowestEigenpairs(matrix, 5, 0, 1e-10, values, vectors);
-    EXPECT_FALSE(r.solved);
-    EXPECT_FALSE(r.failure.empty());
+    r0 = lowestEigenpairs(matrix, 5, 0, 1e-10, values, vectors);
+    EXPECT_FALSE(r0.solved);
+    EXPECT_FALSE(r0.failure.empty());
     EXPECT_EQ(values.n_elem, 0u);
+}
+
+TEST(LowestEigenpairs, PiecesWithoutCouplingAreSolvedApart) {
+    // Rows {0, 2, 4} and {1, 3, 5} form two pieces with the same 3 x 3 matrix, and row 6 is a third piece on its
+    // own: every eigenvalue of the first piece comes twice, each eigenvector stays within its piece, and a
+    // failure in any piece fails the whole.
+    arma::mat const piece = {{2.0, -1.0, 0.0}, {-1.0, 2.0, -1.0}, {0.0, -1.0, 2.0}};
+    arma::mat whole(7, 7, arma::fill::zeros);
+    for (arma::uword i = 0; i < 3; ++i)
+        for (arma::uword j = 0; j < 3; ++j) {
+            whole(2 * i, 2 * j) = piece(i, j);
+            whole(2 * i + 1, 2 * j + 1) = piece(i, j);
+        }
+    whole(6, 6) = 0.25;
+    arma::vec const exact = {0.25, 2.0 - std::sqrt(2.0), 2.0 - std::sqrt(2.0), 2.0, 2.0};
+    for (unsigned int limit : {0u, 1000u}) {
+        arma::vec values;
+        arma::mat vectors;
+        LowestEigenpairsResult const r = lowestEigenpairs(arma::sp_mat(whole), 5, limit, 1e-12, values, vectors);
+        ASSERT_TRUE(r.solved) << r.failure;
+        ASSERT_EQ(values.n_elem, 5u);
+        for (arma::uword t = 0; t < 5; ++t) {
+            EXPECT_NEAR(values[t], exact[t], 1e-12) << t;
+            EXPECT_NEAR(arma::norm(whole * vectors.col(t) - values[t] * vectors.col(t)), 0.0, 1e-10) << t;
+        }
+        EXPECT_NEAR(arma::norm(vectors.t() * vectors - arma::eye(5, 5)), 0.0, 1e-10);
+        // The two copies of 2 - sqrt(2): one in each piece.
+        EXPECT_NEAR(arma::norm(arma::vec(vectors.col(1)).elem(arma::uvec{1, 3, 5})), 0.0, 1e-14);
+        EXPECT_NEAR(arma::norm(arma::vec(vectors.col(2)).elem(arma::uvec{0, 2, 4})), 0.0, 1e-14);
+        whole(3, 3) = arma::datum::nan;
+        EXPECT_FALSE(lowestEigenpairs(arma::sp_mat(whole), 5, limit, 1e-12, values, vectors).solved);
+        EXPECT_EQ(values.n_elem, 0u);
+        whole(3, 3) = 2.0;
+    }
 }
 
 TEST(EigenSolution, AdenylateKinaseAgreesWithDense) {
