@@ -1,5 +1,6 @@
 // Fuzz target of the command-line parser: the input's lines are the words after the program name. A parse that
 // would end the process (an error, --help, --version) ends only this input: endRun is replaced here by a throw.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,5 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (params.inputFile.empty()) fuzzSupport::finding("a parse without an input structure");
     if (params.nModes == 0) fuzzSupport::finding("no mode asked for");
     if (params.logFileName.empty() || params.jsonFileName.empty()) fuzzSupport::finding("no log file names");
+    // The values the parser's constraints admit.
+    if (!std::isfinite(params.cutoff) || params.cutoff <= 0.0) fuzzSupport::finding("a cutoff that is no distance");
+    for (int mode : params.usedModes)
+        if (mode < 1) fuzzSupport::finding("a mode number below 1");
+    if (params.nDomains < 0) fuzzSupport::finding("a negative number of domains");
     return 0;
 }

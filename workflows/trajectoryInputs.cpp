@@ -1,6 +1,7 @@
 // Trajectory inputs: frames of the input molecule's atoms from the further models of a structure file, a
 // displacement file (with its frame weights) or a DCD file, and the scan of an XTC file, whose frames are counted.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -164,6 +165,7 @@ int cVLK::readDCDTrajectory() {
     params->isTrajectory = true;
     bindTrajectoryToMolecule();
     std::size_t const limit = frameLimit();
+    cSkipReport leftOut(info.get());
     for (int f = 0; f < available; ++f) {
         if (trajectory->frames.size() >= limit) {
             logFrameLimit();
@@ -174,9 +176,21 @@ int cVLK::readDCDTrajectory() {
         float const* y = dcd.getY();
         float const* z = dcd.getZ();
         std::vector<cVector3> frame(static_cast<size_t>(atomCount));
-        for (int i = 0; i < atomCount; ++i) frame[static_cast<size_t>(i)] = cVector3(x[i], y[i], z[i]);
+        int notFinite = -1;
+        for (int i = 0; i < atomCount; ++i) {
+            frame[static_cast<size_t>(i)] = cVector3(x[i], y[i], z[i]);
+            if (notFinite < 0 && !(std::isfinite(x[i]) && std::isfinite(y[i]) && std::isfinite(z[i]))) notFinite = i;
+        }
+        // A DCD file stores any float: one NaN or infinity would make the average, the superposition and every
+        // mode of the trajectory NaN.
+        if (notFinite >= 0) {
+            leftOut.add(formatString("Frame %d left out", f + 1),
+                        formatString("atom %d has a coordinate that is not a finite number", notFinite + 1));
+            continue;
+        }
         trajectory->frames.push_back(std::move(frame));
     }
+    if (leftOut.total() > 0) info->printInfo("Frames left out (coordinates not finite)", leftOut.total());
 
     completeFrameWeights();
     int const n = static_cast<int>(trajectory->frames.size());

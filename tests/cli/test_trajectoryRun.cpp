@@ -3,6 +3,7 @@
 // principal components give; and the later outputs (linear files, mode files, domains) on principal components.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +40,14 @@ std::vector<double> variances(std::string const& out) {
     while (std::getline(in, line) && line.find_first_not_of(' ') == line.find('['))
         values.push_back(std::atof(line.c_str() + line.find(" : ") + 3));
     return values;
+}
+
+// Whether the text holds the word "nan" (a printed NaN), not a part of a name such as dcd_nan_frame.
+bool printsNaN(std::string const& text) {
+    auto isNamePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t p = text.find("nan"); p != std::string::npos; p = text.find("nan", p + 1))
+        if ((p == 0 || !isNamePart(text[p - 1])) && (p + 3 == text.size() || !isNamePart(text[p + 3]))) return true;
+    return false;
 }
 
 }  // namespace
@@ -92,6 +101,39 @@ TEST(TrajectoryRun, DcdTrajectoryOfAdenylateKinase) {
     EXPECT_NE(capped.out.find(logItem("Number of frames projected") + "20\n"), std::string::npos);
     EXPECT_EQ(capped.out.find("Reading Trajectory"), std::string::npos);
     EXPECT_NE(capped.out.find("frames read: 10\n"), std::string::npos);
+}
+
+// A DCD file can store NaN: the frame that holds one is left out and reported, and the run analyses the other
+// frames exactly as it analyses the same file without that frame.
+TEST(TrajectoryRun, DcdFramesWhoseCoordinatesAreNotNumbersAreLeftOut) {
+    std::string const pdb = std::string(VELK_TEST_DATA) + "/utils_two_chains.pdb";
+    std::string const dcd = std::string(VELK_TEST_DATA) + "/dcd_nan_frame.dcd";
+    TempDirectory temp;
+    std::string const dir = temp.path();
+    RunResult const r = runVelk({pdb, "--dcd", dcd, "-o", dir + "/left"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(logItem("Frame 3 left out") + "atom 5 has a coordinate that is not a finite number\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find(logItem("Frames left out (coordinates not finite)") + "1\n"), std::string::npos);
+    EXPECT_NE(r.out.find(logItem("Number of frames read") + "4\n"), std::string::npos);
+    EXPECT_FALSE(printsNaN(r.out));
+
+    // The same file cut to its four other frames (12 atoms: 168 bytes a frame after a 196-byte header).
+    std::string bytes = readFile(dcd);
+    ASSERT_EQ(bytes.size(), 196u + 5 * 168u);
+    bytes.erase(196 + 2 * 168, 168);
+    std::string const cut = writeFile(dir + "/four_frames.dcd", bytes);
+    RunResult const reference = runVelk({pdb, "--dcd", cut, "-o", dir + "/cut"}, dir);
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    std::vector<double> const v = variances(r.out);
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(v, variances(reference.out));
+    for (std::size_t k = 1; k <= v.size(); ++k) {
+        std::string const file = readFile(dir + "/left_vlk_" + std::to_string(k) + ".pdb");
+        EXPECT_FALSE(printsNaN(file));
+        std::string const same = readFile(dir + "/cut_vlk_" + std::to_string(k) + ".pdb");
+        EXPECT_EQ(file.substr(file.find("\nMODEL")), same.substr(same.find("\nMODEL")));
+    }
 }
 
 TEST(TrajectoryRun, FurtherModelsAndTheOutputsOnPrincipalComponents) {
