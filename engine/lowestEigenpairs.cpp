@@ -260,23 +260,56 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
     };
     std::vector<arma::vec> values(pieces);
     std::vector<arma::mat> vectors(pieces);
-    std::vector<Pair> all;
-    for (arma::uword k = 0; k < pieces; ++k) {
+    std::vector<unsigned int> asked(pieces, 0);
+    auto solvePiece = [&](arma::uword k, unsigned int wanted) {
         arma::uword const size = rows[k].size();
+        asked[k] = wanted;
         // A piece no larger than the pairs asked (a lone block, a small ligand) is decomposed whole.
-        unsigned int const limit = size <= pairs ? static_cast<unsigned int>(size) : denseLimit;
-        LowestEigenpairsResult const result =
-            solveConnected(pieceMatrix(matrix, rows[k], position), pairs, limit, tolerance, values[k], vectors[k]);
-        if (!result.solved) {
-            eigval.reset();
-            eigvec.reset();
-            return result;
+        unsigned int const limit = size <= wanted ? static_cast<unsigned int>(size) : denseLimit;
+        return solveConnected(pieceMatrix(matrix, rows[k], position), wanted, limit, tolerance, values[k], vectors[k]);
+    };
+    // Small pieces first, whole; a larger piece is then asked for no more pairs than the small ones leave, and for
+    // more only while all it returned lie among the lowest pairs of the whole (below).
+    arma::uword whole = 0;
+    for (int large = 0; large < 2; ++large)
+        for (arma::uword k = 0; k < pieces; ++k) {
+            bool const small = rows[k].size() <= pairs;
+            if (small == (large == 1)) continue;
+            unsigned int const wanted =
+                small ? pairs : static_cast<unsigned int>(pairs - std::min<arma::uword>(whole, pairs - 1));
+            LowestEigenpairsResult const result = solvePiece(k, wanted);
+            if (!result.solved) {
+                eigval.reset();
+                eigvec.reset();
+                return result;
+            }
+            if (small) whole += values[k].n_elem;
         }
-        for (arma::uword c = 0; c < values[k].n_elem; ++c) all.push_back({values[k][c], k, c});
+    std::vector<Pair> all;
+    while (true) {
+        all.clear();
+        for (arma::uword k = 0; k < pieces; ++k)
+            for (arma::uword c = 0; c < values[k].n_elem; ++c) all.push_back({values[k][c], k, c});
+        // Smallest magnitude first; equal values keep the order of their pieces.
+        std::stable_sort(all.begin(), all.end(),
+                         [](Pair const& a, Pair const& b) { return std::abs(a.value) < std::abs(b.value); });
+        double const cutoff =
+            all.size() >= pairs ? std::abs(all[pairs - 1].value) : std::numeric_limits<double>::infinity();
+        // A piece that returned all it was asked for, every value below the cutoff, may hold more of the lowest.
+        bool more = false;
+        for (arma::uword k = 0; k < pieces; ++k) {
+            unsigned int const most = static_cast<unsigned int>(std::min<arma::uword>(pairs, rows[k].size()));
+            if (asked[k] >= most || values[k].n_elem < asked[k] || !(arma::abs(values[k]).max() < cutoff)) continue;
+            LowestEigenpairsResult const result = solvePiece(k, std::min(2 * asked[k], most));
+            if (!result.solved) {
+                eigval.reset();
+                eigvec.reset();
+                return result;
+            }
+            more = true;
+        }
+        if (!more) break;
     }
-    // Smallest magnitude first; equal values keep the order of their pieces.
-    std::stable_sort(all.begin(), all.end(),
-                     [](Pair const& a, Pair const& b) { return std::abs(a.value) < std::abs(b.value); });
     arma::uword const kept = std::min<arma::uword>(pairs, all.size());
     eigval.set_size(kept);
     eigvec.zeros(matrix.n_rows, kept);

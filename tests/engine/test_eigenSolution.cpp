@@ -364,6 +364,30 @@ TEST(LowestEigenpairs, PiecesWithoutCouplingAreSolvedApart) {
     }
 }
 
+TEST(LowestEigenpairs, LargePieceGivesWhatTheSmallOnesLeave) {
+    // A piece with eigenvalues 1..40 (every row coupled) and three single rows: the small pieces are decomposed
+    // whole, and the large one is asked for the rest, then for more while all it gave lie among the lowest.
+    arma::arma_rng::set_seed(5);
+    arma::mat basis, r;
+    arma::qr(basis, r, arma::randn<arma::mat>(40, 40));
+    arma::mat whole(43, 43, arma::fill::zeros);
+    whole.submat(0, 0, 39, 39) =
+        arma::symmatu(basis * arma::diagmat(arma::linspace<arma::vec>(1.0, 40.0, 40)) * basis.t());
+    for (double small : {0.0, 100.0}) {
+        SCOPED_TRACE(small);
+        for (arma::uword i = 40; i < 43; ++i) whole(i, i) = small;
+        arma::vec values;
+        arma::mat vectors;
+        ASSERT_TRUE(lowestEigenpairs(arma::sp_mat(whole), 10, 0, 1e-12, values, vectors).solved);
+        arma::vec const exact = small == 0.0
+                                    ? arma::join_cols(arma::vec(3, arma::fill::zeros), arma::linspace(1.0, 7.0, 7))
+                                    : arma::linspace(1.0, 10.0, 10);
+        ASSERT_EQ(values.n_elem, 10u);
+        for (arma::uword t = 0; t < 10; ++t) EXPECT_NEAR(values[t], exact[t], 1e-10) << t;
+        EXPECT_LT(arma::norm(whole * vectors - vectors * arma::diagmat(values)), 1e-9);
+    }
+}
+
 TEST(EigenSolution, AdenylateKinaseAgreesWithDense) {
     // The bundled example, solved by the default route (shift-invert Lanczos at this size).
     auto atoms = readAtoms(std::string(VELK_EXAMPLES) + "/adk_open.pdb");
