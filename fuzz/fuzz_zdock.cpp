@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "cSpatialTransform.h"
+#include "cVector3.h"
 #include "cZdockDocking.h"
 #include "fuzzSupport.h"
 
@@ -21,12 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     (void)cZdockDocking::partnerPath("run/transforms.out", docking.ligandFileName);
     // Every pose is a line of at least seven numbers: more poses than bytes cannot be.
     if (docking.poses.size() > size) fuzzSupport::finding("more poses than the input can hold");
+    // Every pose moves a point of the partners to a finite point.
+    cVector3 const atom(12.5, -40.0, 3.25);
     for (ZdockPose const& pose : docking.poses) {
+        for (double t : pose.translation)
+            if (!(std::fabs(t) < cZdockDocking::maxTranslation)) fuzzSupport::finding("a pose translation too large");
         double rotation[9];
         cZdockDocking::ComputeMatrix(pose.angles[0], pose.angles[1], pose.angles[2], rotation);
         double quaternion[4];
         cZdockDocking::ComputeQuaternion(pose.angles[0], pose.angles[1], pose.angles[2], quaternion);
-        (void)docking.poseTransform(pose);
+        for (double v : rotation)
+            if (!std::isfinite(v)) fuzzSupport::finding("a rotation that is not finite");
+        cVector3 moved;
+        docking.poseTransform(pose).transformPoint(atom, moved);
+        if (!std::isfinite(moved.x) || !std::isfinite(moved.y) || !std::isfinite(moved.z))
+            fuzzSupport::finding("a pose that moves a point to infinity");
     }
     return 0;
 }

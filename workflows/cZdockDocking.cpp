@@ -4,12 +4,15 @@
 // the score.
 #include "cZdockDocking.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "cInfo.h"
 #include "endRun.h"
+#include "stringFormat.h"
 #include "structureFile.h"
 #include "textInput.h"
 
@@ -136,6 +139,7 @@ void cZdockDocking::ComputeQuaternion(double a, double b, double c, double* q) {
 bool cZdockDocking::parseTransforms(std::streambuf& in, std::string& error) {
     poses.clear();
     poseStopLine = 0;
+    poseTranslationTooLarge = false;
     cTokenStream tokens(in);
     auto fail = [&tokens, &error](char const* what) {
         error = tokens.overlong ? "line " + std::to_string(tokens.line()) + " is longer than " +
@@ -159,6 +163,13 @@ bool cZdockDocking::parseTransforms(std::streambuf& in, std::string& error) {
         return fail("the receptor file name and centre");
     if (!tokens.next(ligandFileName) || !nextTriple(tokens, ligandCentre))
         return fail("the ligand file name and centre");
+    // The centres are coordinates of the partners: beyond the coordinate columns they are no centres, and they would
+    // carry every pose transform to infinity.
+    auto inColumns = [](double const* v) {
+        return std::all_of(v, v + 3, [](double c) { return std::fabs(c) < maxTranslation; });
+    };
+    if (!inColumns(receptorCentre)) return fail("a receptor centre within 10000 A");
+    if (!inColumns(ligandCentre)) return fail("a ligand centre within 10000 A");
 
     while (tokens.more()) {
         ZdockPose pose;
@@ -170,6 +181,14 @@ bool cZdockDocking::parseTransforms(std::streambuf& in, std::string& error) {
             break;
         }
         for (double& t : pose.translation) t = gridTranslation(t, gridSize, spacing);
+        // Grid steps times the spacing can leave every scale (or the doubles): such a pose would move the ligand
+        // where no coordinate is finite or fits a structure file, and make the docking trajectory inf or NaN.
+        if (std::any_of(std::begin(pose.translation), std::end(pose.translation),
+                        [](double t) { return !(std::fabs(t) < maxTranslation); })) {
+            poseStopLine = tokens.line();
+            poseTranslationTooLarge = true;
+            break;
+        }
         pose.index = static_cast<int>(poses.size()) + 1;
         poses.push_back(pose);
     }
@@ -244,7 +263,11 @@ void cZdockDocking::readTransforms(std::string const& path) {
         std::swap(receptorFileName, ligandFileName);
         info->printInfo("Ligand is fixed", "");
     }
-    if (poseStopLine > 0) info->printInfo("Poses end at line (not seven numbers)", poseStopLine);
+    if (poseStopLine > 0)
+        info->printInfo(poseTranslationTooLarge
+                            ? formatString("Poses end at line (a translation of %g A or more)", maxTranslation).c_str()
+                            : "Poses end at line (not seven numbers)",
+                        poseStopLine);
     info->printInfo("Total number of Zdock poses", static_cast<int>(poses.size()));
     if (poses.empty()) failTransforms(path, "no docking pose");
 

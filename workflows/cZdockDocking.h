@@ -32,8 +32,9 @@ public:
     void readTransforms(std::string const& path) override;
 
     // The content of a transforms file from a stream, without logging: the header into the members, the poses
-    // (translations converted to angstroms) until the first line that is not seven numbers. Lines are read with
-    // bounded memory. Returns false, with the reason in error, when the header cannot be read.
+    // (translations converted to angstroms) until the first line that is not seven numbers or whose translation is
+    // not below maxTranslation. Lines are read with bounded memory. Returns false, with the reason in error, when
+    // the header cannot be read or a centre is not below maxTranslation.
     bool parseTransforms(std::streambuf& in, std::string& error);
 
     // Path of a partner named in the transforms file: an absolute name as it is, a relative one taken in the
@@ -68,7 +69,11 @@ public:
     double receptorRotation[3] = {0.0, 0.0, 0.0};  // new layout only
     int switchNumber = 0;                          // new layout only; 1: the partners were exchanged
     std::vector<ZdockPose> poses;
-    // Line of the first pose line that was not seven numbers, where reading stopped; 0 when the poses ran to the
-    // end of the file.
+    // Line of the first pose line that was not seven numbers, or whose translation is not below maxTranslation,
+    // where reading stopped; 0 when the poses ran to the end of the file.
     int poseStopLine = 0;
+    // Reading stopped at a translation of maxTranslation or more.
+    bool poseTranslationTooLarge = false;
+    // Translations and centres in angstroms below this fit the coordinate columns of a structure file.
+    static constexpr double maxTranslation = 10000.0;
 };

@@ -189,11 +189,44 @@ TEST(ZdockTransforms, LayoutsGridWrapAndStops) {
                        {"128 1.2 x\n0 0 0\n0 0 0\nr 0 0 0\nl 0 0 0\n", "switch"},
                        {"128 1.2\n0 0\nr 0 0 0\nl 0 0 0\n", "ligand rotation"},
                        {"128 1.2\n0 0 0\nr 0 0 inf\nl 0 0 0\n", "receptor file name"},
-                       {"128 1.2\n0 0 0\nr 0 0 0\nl 0 0\n", "ligand file name"}};
+                       {"128 1.2\n0 0 0\nr 0 0 0\nl 0 0\n", "ligand file name"},
+                       {"128 1.2\n0 0 0\nr 1e308 0 0\nl 0 0 0\n", "receptor centre within 10000 A"},
+                       {"128 1.2\n0 0 0\nr 0 0 0\nl 0 -10000 0\n", "ligand centre within 10000 A"}};
     for (Bad const& b : bad) {
         auto p = parse(b.text);
         EXPECT_FALSE(p->ok) << b.text;
         EXPECT_NE(p->error.find(b.reason), std::string::npos) << p->error;
+    }
+}
+
+// Grid steps times the spacing can leave the doubles or every sensible scale: the poses end at the first whose
+// translation is 10,000 A or more (inf included), where before the docking trajectory became inf and NaN.
+TEST(ZdockTransforms, PosesEndAtATranslationBeyondTheCoordinateColumns) {
+    auto far = parse(readFile(std::string(VELK_TEST_DATA) + "/zdock_far_translation.out"));
+    ASSERT_TRUE(far->ok) << far->error;
+    ASSERT_EQ(far->reader.poses.size(), 1u);
+    EXPECT_NEAR(far->reader.poses[0].translation[2], 3 * 1.2, 1e-12);
+    EXPECT_EQ(far->reader.poseStopLine, 6);
+    EXPECT_TRUE(far->reader.poseTranslationTooLarge);
+
+    struct Case {
+        char const* header;  // grid size and spacing
+        char const* pose;
+        std::size_t poses;
+    };
+    // Steps at or past half of the 64-point grid wrap: (steps - 64) x spacing.
+    Case const cases[] = {{"64 1e300", "0 0 0 1e10 1 1 1", 0},   // 1e310: infinite
+                          {"64 1e300", "0 0 0 1 1 1 1", 0},      // 1e300
+                          {"64 0.5", "0 0 0 20064 1 1 1", 0},    // 10,000 A exactly
+                          {"64 0.5", "0 0 0 1 -20000 1 1", 0},   // -10,000 A
+                          {"64 0.5", "0 0 0 20062 1 1 1", 1},    // 9,999 A
+                          {"64 0.5", "0 0 0 1 -19998 1 1", 1}};  // -9,999 A
+    for (Case const& c : cases) {
+        auto p = parse(std::string(c.header) + "\n0 0 0\nr 0 0 0\nl 0 0 0\n" + c.pose + "\n");
+        ASSERT_TRUE(p->ok) << p->error;
+        EXPECT_EQ(p->reader.poses.size(), c.poses) << c.header << " / " << c.pose;
+        EXPECT_EQ(p->reader.poseTranslationTooLarge, c.poses == 0) << c.header << " / " << c.pose;
+        EXPECT_EQ(p->reader.poseStopLine, c.poses == 0 ? 5 : 0);
     }
 }
 
