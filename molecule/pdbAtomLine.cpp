@@ -1,12 +1,12 @@
 // Fixed-column PDB atom lines of an atom record, formatted into growing strings. Serial and residue numbers too
 // wide for their columns are written in hybrid-36; coordinates too wide widen the line.
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
 
 #include "cPDBAtom.h"
+#include "fixedPointText.h"
 #include "hybrid36.h"
 #include "stringFormat.h"
 
@@ -19,63 +19,55 @@ bool fullWidthName(cPDBAtom const& atom) {
 
 }  // namespace
 
-std::string cPDBAtom::linePrefix() const {
-    char const* record = hetero == 1 ? "HETATM" : "ATOM  ";
-    char const* format = fullWidthName(*this) ? "%s%5s %-4s%c%3s %c%4s%c   " : "%s%5s  %-3s%c%3s %c%4s%c   ";
-    std::string text;
-    appendFormat(text, format, record, hybrid36Text(serial, 5).c_str(), name, altLoc[0], resName, chainID[0],
-                 hybrid36Text(resSeq, 4).c_str(), iCode[0]);
-    return text;
-}
-
-std::string cPDBAtom::lineSuffix() const {
-    std::string text;
-    appendFormat(text, "%6.2f%6.2f\n", occupancy, tempFactor);
-    return text;
-}
-
 namespace {
 
-// One coordinate as "%8.3f" would write it. Trajectory files hold millions of these, so the common case is
-// formatted from the value rounded to thousandths; values near a rounding tie, very large ones and
-// non-finite ones go through snprintf, whose result this matches digit for digit elsewhere.
-void appendCoordinate(std::string& line, double x) {
-    double const scaled = x * 1000.0;
-    if (!(std::fabs(scaled) < 1e9)) {
-        appendFormat(line, "%8.3f", x);
-        return;
-    }
-    double const rounded = std::nearbyint(scaled);
-    if (std::fabs(std::fabs(scaled - rounded) - 0.5) < 1e-6) {
-        appendFormat(line, "%8.3f", x);  // too close to a tie for the product's rounding to decide
-        return;
-    }
-    long long value = static_cast<long long>(rounded);
-    bool const negative = std::signbit(x);
-    if (value < 0) value = -value;
-    char digits[32];
-    int n = 0;
-    long long whole = value / 1000;
-    int const fraction = static_cast<int>(value % 1000);
-    digits[n++] = static_cast<char>('0' + fraction % 10);
-    digits[n++] = static_cast<char>('0' + fraction / 10 % 10);
-    digits[n++] = static_cast<char>('0' + fraction / 100);
-    digits[n++] = '.';
-    do {
-        digits[n++] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole > 0);
-    if (negative) digits[n++] = '-';
-    for (int pad = n; pad < 8; ++pad) line += ' ';
-    while (n > 0) line += digits[--n];
+// printf's "%<width>s" (right) and "%-<width>s" (left): the whole text, padded with blanks to the width.
+void appendPadded(std::string& line, char const* text, std::size_t width, bool left) {
+    std::size_t const length = std::strlen(text);
+    if (!left && length < width) line.append(width - length, ' ');
+    line.append(text, length);
+    if (left && length < width) line.append(width - length, ' ');
 }
 
 }  // namespace
 
+// "%s%5s %-4s%c%3s %c%4s%c   " for a name of four characters, "%s%5s  %-3s%c%3s %c%4s%c   " otherwise; a NUL
+// character goes in as the byte it is, as "%c" writes it.
+std::string cPDBAtom::linePrefix() const {
+    std::string text(hetero == 1 ? "HETATM" : "ATOM  ");
+    appendPadded(text, hybrid36Text(serial, 5).c_str(), 5, false);
+    if (fullWidthName(*this)) {
+        text += ' ';
+        appendPadded(text, name, 4, true);
+    } else {
+        text += "  ";
+        appendPadded(text, name, 3, true);
+    }
+    text += altLoc[0];
+    appendPadded(text, resName, 3, false);
+    text += ' ';
+    text += chainID[0];
+    appendPadded(text, hybrid36Text(resSeq, 4).c_str(), 4, false);
+    text += iCode[0];
+    text += "   ";
+    return text;
+}
+
+// "%6.2f%6.2f\n".
+std::string cPDBAtom::lineSuffix() const {
+    std::string text;
+    appendFixed(text, occupancy, 6, 2);
+    appendFixed(text, tempFactor, 6, 2);
+    text += '\n';
+    return text;
+}
+
 void appendCoordinates(std::string& line, cVector3 const& p) {
-    appendCoordinate(line, p.x);
-    appendCoordinate(line, p.y);
-    appendCoordinate(line, p.z);
+    char field[3 * kFixedTextMax];
+    std::size_t n = writeCoordinate(field, p.x);
+    n += writeCoordinate(field + n, p.y);
+    n += writeCoordinate(field + n, p.z);
+    line.append(field, n);
 }
 
 int cPDBAtom::toFile(FILE* file) const {

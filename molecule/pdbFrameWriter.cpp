@@ -1,28 +1,70 @@
 // Writes the frames of a multi-model trajectory of one structure.
 #include "pdbFrameWriter.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "fixedPointText.h"
+
+namespace {
+
+// Bytes of atom lines gathered before they go to the file.
+constexpr std::size_t kPieceSize = 1 << 18;
+// Three coordinates of eight characters each; a wider text shifts the columns after it.
+constexpr std::size_t kCoordinateColumns = 24;
+// Fixed texts up to this length are copied as one block of this size, which the compiler turns into a few moves;
+// the fixed text and the buffer have room for the bytes copied beyond the piece, which the next piece
+// overwrites.
+constexpr std::size_t kBlock = 32;
+
+char* copyPiece(char* out, char const* from, std::size_t length) {
+    std::memcpy(out, from, length <= kBlock ? kBlock : length);
+    return out + length;
+}
+
+}  // namespace
+
 cPDBFrameWriter::cPDBFrameWriter(std::vector<cPDBAtom> const& atoms) {
-    prefixes.reserve(atoms.size());
-    suffixes.reserve(atoms.size());
+    prefixEnds.reserve(atoms.size());
+    lineEnds.reserve(atoms.size());
     for (cPDBAtom const& atom : atoms) {
-        prefixes.push_back(atom.linePrefix());
-        suffixes.push_back(atom.lineSuffix());
+        std::size_t const start = fixedText.size();
+        fixedText += atom.linePrefix();
+        prefixEnds.push_back(fixedText.size());
+        fixedText += atom.lineSuffix();
+        lineEnds.push_back(fixedText.size());
+        longestFixedText = std::max(longestFixedText, fixedText.size() - start);
     }
+    fixedText.append(kBlock, ' ');
+    buffer.resize(kPieceSize + longestFixedText + 3 * kFixedTextMax + kBlock);
 }
 
 bool cPDBFrameWriter::write(FILE* file, std::vector<cPDBAtom> const& frame) {
-    buffer.clear();
     ++frames;
-    // Three coordinates of eight characters each; a wider text shifts the columns after it.
-    constexpr size_t coordinateColumns = 24;
+    bool written = true;
     bool wide = false;
-    for (size_t j = 0; j < frame.size() && j < prefixes.size(); ++j) {
-        buffer += prefixes[j];
-        size_t const start = buffer.size();
-        appendCoordinates(buffer, frame[j].position);
-        wide = wide || buffer.size() - start != coordinateColumns;
-        buffer += suffixes[j];
+    char const* const fixed = fixedText.data();
+    char* const begin = buffer.data();
+    char* out = begin;
+    std::size_t const n = std::min(frame.size(), lineEnds.size());
+    for (std::size_t j = 0; j < n; ++j) {
+        std::size_t const start = j == 0 ? 0 : lineEnds[j - 1];
+        out = copyPiece(out, fixed + start, prefixEnds[j] - start);
+        cVector3 const& p = frame[j].position;
+        char* const coordinates = out;
+        out += writeCoordinate(out, p.x);
+        out += writeCoordinate(out, p.y);
+        out += writeCoordinate(out, p.z);
+        wide = wide || static_cast<std::size_t>(out - coordinates) != kCoordinateColumns;
+        out = copyPiece(out, fixed + prefixEnds[j], lineEnds[j] - prefixEnds[j]);
+        if (static_cast<std::size_t>(out - begin) >= kPieceSize) {
+            std::size_t const size = static_cast<std::size_t>(out - begin);
+            written = std::fwrite(begin, 1, size, file) == size && written;
+            out = begin;
+        }
     }
+    std::size_t const size = static_cast<std::size_t>(out - begin);
+    written = std::fwrite(begin, 1, size, file) == size && written;
     if (wide && firstWideFrame == 0) firstWideFrame = frames;
-    return std::fwrite(buffer.data(), 1, buffer.size(), file) == buffer.size();
+    return written;
 }

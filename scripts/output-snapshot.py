@@ -41,6 +41,8 @@ CASES = [
     ("collectivity", ["--collectivity", "-j"]),
     ("minimize", ["-m", "-x", "-j"]),
     ("logs", ["-x", "-j", "-n", "4", "--mode", "2", "--mode", "4"]),
+    ("hetatm", ["--hetatm", "-x"]),
+    ("decoys", ["-r", "2", "-x"]),
 ]
 DCD_CASES = {
     "adk_open.pdb": ["adk_dims.dcd"],

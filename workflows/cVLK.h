@@ -231,11 +231,13 @@ private:
     // Builds motionTree over all modes (mode -1) or one mode; cuts it into domains and writes their files.
     void buildMotionTree(int mode);
     void cutDomains(int mode) const;
-    // The trajectory writers; with terms, the geometry of every frame is appended to records.
+    // The trajectory writers; with terms, the geometry of every frame is appended to records. lines, when given,
+    // holds the atom lines of the input molecule's atoms for every file of a step; else the writer makes its own.
     void writeLinearTrajectory(std::string const& fileName, int index, int frames, cBondedTerms* terms,
-                               std::vector<sFrameGeometry>* records) const;
+                               std::vector<sFrameGeometry>* records, cPDBFrameWriter* lines = nullptr) const;
     void writeNonlinearTrajectory(std::string const& fileName, int index, int frames, std::vector<cPDBAtom>& atoms,
-                                  cBondedTerms* terms, std::vector<sFrameGeometry>* records) const;
+                                  cBondedTerms* terms, std::vector<sFrameGeometry>* records,
+                                  cPDBFrameWriter* lines = nullptr) const;
     // Mass of the atom of each mode row triple: all atoms when the modes were expanded over set-aside atoms.
     std::vector<double> const& modeRowMasses() const;
 

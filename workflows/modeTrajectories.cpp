@@ -2,6 +2,7 @@
 // the output step that chooses which of them a run writes.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "atomPairs.h"
@@ -158,7 +159,7 @@ std::vector<sFrameGeometry> cVLK::printAtomVLKPositions(std::string const& fileN
 }
 
 void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int frames, cBondedTerms* terms,
-                                 std::vector<sFrameGeometry>* records) const {
+                                 std::vector<sFrameGeometry>* records, cPDBFrameWriter* lines) const {
     int const nModes = outputModeCount();
     bool const test = index != referenceFit && index < 0;
     if (index >= nModes || (test && nModes <= kLinearTestModes[1])) {
@@ -197,7 +198,9 @@ void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int fra
     }
 
     arma::mat const& modes = engine->modes;
-    cPDBFrameWriter writer(atoms);
+    std::unique_ptr<cPDBFrameWriter> ownLines = lines ? nullptr : std::make_unique<cPDBFrameWriter>(atoms);
+    cPDBFrameWriter& writer = lines ? *lines : *ownLines;
+    writer.beginFile();
     std::vector<cPDBAtom> frame = atoms;
     for (int i = 0; i < frames; ++i) {
         writeModel(file, i + 1);
@@ -221,7 +224,8 @@ void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int fra
 }
 
 void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int frames, std::vector<cPDBAtom>& atoms,
-                                    cBondedTerms* terms, std::vector<sFrameGeometry>* records) const {
+                                    cBondedTerms* terms, std::vector<sFrameGeometry>* records,
+                                    cPDBFrameWriter* lines) const {
     int const nModes = outputModeCount();
     bool const towardReference = index == referenceFit;
     bool const pocket = index == pocketOpening;
@@ -267,7 +271,9 @@ void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int 
     }
 
     int const s = params->nSolutions;
-    cPDBFrameWriter writer(input);
+    std::unique_ptr<cPDBFrameWriter> ownLines = lines ? nullptr : std::make_unique<cPDBFrameWriter>(input);
+    cPDBFrameWriter& writer = lines ? *lines : *ownLines;
+    writer.beginFile();
     for (int i = 0; i < frames; ++i) {
         writeModel(file, i + 1);
         if (index >= 0) {
@@ -311,6 +317,8 @@ void cVLK::writeOtput() const {
     }
     rebuildBlockLists();
     std::vector<cPDBAtom> working = molecule.atoms;
+    // Every file of the step has the input molecule's atom lines: their text is formatted once.
+    cPDBFrameWriter lines(molecule.atoms);
     int const s = params->nSolutions;
     int const nModes = outputModeCount();
     bool const withReference = !params->referenceFile.empty();
@@ -319,30 +327,32 @@ void cVLK::writeOtput() const {
         if (withReference) {
             info->printInfo("Number of aligned atoms", static_cast<int>(molecule.alignedAtoms.size()));
             info->printInfo("Output filename", mask + "_linear.pdb");
-            printAtomPositions(mask + "_linear.pdb", referenceFit, s);
+            writeLinearTrajectory(mask + "_linear.pdb", referenceFit, s, nullptr, nullptr, &lines);
         } else if (params->test) {
             info->printInfo("Output filename", mask + "_linear_test.pdb");
-            printAtomPositions(mask + "_linear_test.pdb", testCombination, s);
+            writeLinearTrajectory(mask + "_linear_test.pdb", testCombination, s, nullptr, nullptr, &lines);
         } else {
             info->printInfo("Using output mask for linear modes", mask + "_linear_");
             for (int k = 1; k <= nModes; ++k)
-                printAtomPositions(mask + "_linear_" + std::to_string(k) + ".pdb", k - 1, s);
+                writeLinearTrajectory(mask + "_linear_" + std::to_string(k) + ".pdb", k - 1, s, nullptr, nullptr,
+                                      &lines);
         }
     }
 
     if (withReference) {
         info->printInfo("Number of aligned atoms", static_cast<int>(molecule.alignedAtoms.size()));
         info->printInfo("Output filename", mask + "_vlk.pdb");
-        printAtomVLKPositions(mask + "_vlk.pdb", referenceFit, s, working);
+        writeNonlinearTrajectory(mask + "_vlk.pdb", referenceFit, s, working, nullptr, nullptr, &lines);
     } else if (voronota) {
         info->printInfo("Output filename", mask + "_vlk_open.pdb");
-        printAtomVLKPositions(mask + "_vlk_open.pdb", pocketOpening, s, working);
+        writeNonlinearTrajectory(mask + "_vlk_open.pdb", pocketOpening, s, working, nullptr, nullptr, &lines);
     } else if (params->test) {
         info->printInfo("Output filename", mask + "_vlk_test.pdb");
-        printAtomVLKPositions(mask + "_vlk_test.pdb", testCombination, s, working);
+        writeNonlinearTrajectory(mask + "_vlk_test.pdb", testCombination, s, working, nullptr, nullptr, &lines);
     } else {
         info->printInfo("Using output mask for nonlinear modes", mask + "_vlk_");
         for (int k = 1; k <= nModes; ++k)
-            printAtomVLKPositions(mask + "_vlk_" + std::to_string(k) + ".pdb", k - 1, s, working);
+            writeNonlinearTrajectory(mask + "_vlk_" + std::to_string(k) + ".pdb", k - 1, s, working, nullptr, nullptr,
+                                     &lines);
     }
 }

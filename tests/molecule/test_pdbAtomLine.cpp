@@ -12,7 +12,9 @@
 
 #include "atomBuilder.h"
 #include "cPDBAtom.h"
+#include "hybrid36.h"
 #include "outputCapture.h"
+#include "pdbFrameWriter.h"
 #include "tempDirectory.h"
 
 namespace {
@@ -191,5 +193,81 @@ TEST(PdbAtomLine, CoordinatesMatchTheStandardFormat) {
         char expected[1200];
         std::snprintf(expected, sizeof expected, "%8.3f%8.3f%8.3f", v, -v, v * 0.5);
         ASSERT_EQ(line, expected) << v;
+    }
+}
+
+namespace {
+
+// The atom line as printf writes it from the two format strings of the line, with hybrid-36 serial and residue
+// numbers in their five and four columns.
+std::string printedLine(cPDBAtom const& a) {
+    char const* format = std::strlen(a.name) == 4 ? "%s%5s %-4s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n"
+                                                  : "%s%5s  %-3s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n";
+    char text[2048];
+    const int n =
+        std::snprintf(text, sizeof text, format, a.hetero == 1 ? "HETATM" : "ATOM  ", hybrid36Text(a.serial, 5).c_str(),
+                      a.name, a.altLoc[0], a.resName, a.chainID[0], hybrid36Text(a.resSeq, 4).c_str(), a.iCode[0],
+                      a.position.x, a.position.y, a.position.z, a.occupancy, a.tempFactor);
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+// Atoms whose fixed fields take every form: names of one to four characters, residue names of one to three,
+// NUL and blank one-character fields, hybrid-36 and over-wide numbers, record kinds, occupancies and
+// temperature factors with ties, negative and wide values.
+std::vector<cPDBAtom> variedAtoms() {
+    char const* names[] = {"N", "CA", "OG1", "HD21", ""};
+    char const* residues[] = {"ALA", "DA", "U", ""};
+    const char characters[] = {' ', 'A', '\0', '1'};
+    const int serials[] = {1, 99999, 100000, 2436095, 2436096, -9999, -10000, 0};
+    const int residueNumbers[] = {7, 9999, 10000, 1223055, -999, -1000};
+    const float numbers[] = {0.0f, 1.0f, 0.125f, 0.005f, -0.005f, 12.5f, 999.995f, 1000.0f, -99.99f, 1e9f};
+    std::vector<cPDBAtom> atoms;
+    for (int k = 0; k < 400; ++k) {
+        cPDBAtom a = makeAtom(serials[k % 8], names[k % 5], 0.001 * k - 0.2, -1000.0 + k, 1e4 - k * 0.0005);
+        std::strcpy(a.resName, residues[k % 4]);
+        a.altLoc[0] = characters[k % 4];
+        a.chainID[0] = characters[(k / 4) % 4];
+        a.iCode[0] = characters[(k / 16) % 4];
+        a.resSeq = residueNumbers[k % 6];
+        a.hetero = k % 3 == 0 ? 1 : 0;
+        a.occupancy = numbers[k % 10];
+        a.tempFactor = numbers[(k / 10) % 10];
+        atoms.push_back(a);
+    }
+    return atoms;
+}
+
+}  // namespace
+
+TEST(PdbAtomLine, LinesAsTheFormatStringsWriteThem) {
+    for (cPDBAtom const& atom : variedAtoms()) ASSERT_EQ(written(atom), printedLine(atom)) << printedLine(atom);
+}
+
+// The frame writer's lines are the atom lines of each frame's positions, in files larger than its buffer, and
+// it reports the first frame of each file whose coordinates leave the columns.
+TEST(PdbFrameWriter, FramesAreTheAtomLinesOfTheirPositions) {
+    std::vector<cPDBAtom> atoms;
+    for (int copy = 0; copy < 25; ++copy)
+        for (cPDBAtom const& atom : variedAtoms()) atoms.push_back(atom);  // 10,000 lines, about 700 kB
+    cPDBFrameWriter writer(atoms);
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> coordinate(-500.0, 500.0);
+    for (int file = 0; file < 2; ++file) {
+        writer.beginFile();
+        FILE* f = tmpfile();
+        std::string expected;
+        for (int frame = 0; frame < 3; ++frame) {
+            std::vector<cPDBAtom> moved = atoms;
+            for (cPDBAtom& atom : moved) atom.position = cVector3(coordinate(random), coordinate(random), 0.5);
+            // The second file leaves the columns in its third frame only.
+            if (file == 1 && frame == 2) moved[7777].position.y = -1000.0005;
+            for (cPDBAtom const& atom : moved) expected += printedLine(atom);
+            ASSERT_TRUE(writer.write(f, moved));
+        }
+        const std::string text = readStream(f);
+        std::fclose(f);
+        ASSERT_EQ(text.size(), expected.size());
+        EXPECT_TRUE(text == expected);
+        EXPECT_EQ(writer.firstFrameBeyondColumns(), file == 0 ? 0 : 3);
     }
 }
