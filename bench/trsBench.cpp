@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     }
     auto const built = std::chrono::steady_clock::now();
     System system(atoms, 5.0, 0.001, nullptr, nullptr);
+    arma::sp_mat const h = system.assembleHessian();
     double const hessianSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
-    arma::sp_mat const& h = *system.hessian;
     arma::uword const n = h.n_rows;
     arma::vec g(n);
     for (arma::uword i = 0; i < n / 3; ++i) {

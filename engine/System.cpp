@@ -24,7 +24,6 @@ System::System(NeighbourList<std::array<double, 3>> const& list, std::vector<dou
 System::System(cTrajectory* trajectory, std::vector<double> const& masses, cInfo* info, cParameters* parameters)
     : info(info), parameters(parameters), nDof(static_cast<unsigned int>(3 * masses.size())) {
     buildIsqrtMassMatrix(masses);
-    hessian.reset();
     covariance = trajectory ? trajectory->covariance.get() : nullptr;
 }
 
@@ -125,52 +124,6 @@ sInteractionSets groupInteractions(std::vector<Record> const& records, size_t n)
     return sets;
 }
 
-// The 3x3 blocks of atom i's row of the (unweighted) Hessian, in partner order with the diagonal block in its place:
-// -k/d^2 d d^T per spring, the diagonal block minus their sum; with fuzzy springs (covScaling > 0 given) each
-// spring adds k covScaling (1/n_i + 1/n_j)^3 on the diagonal and takes it off the partner's block. partners
-// receives the atom of each block.
-void atomBlocks(size_t i, std::vector<Record> const& records, sInteractionSets const& sets, double k,
-                double const* covScaling, std::vector<double>& blocks, std::vector<size_t>& partners) {
-    size_t const count = sets.setSize[i];
-    blocks.assign(9 * (count + 1), 0.0);
-    partners.resize(count + 1);
-    size_t const* set = sets.entries.data() + sets.start[i];
-    size_t diagonalSlot = count;
-    for (size_t e = 0, slot = 0; e < count; ++e, ++slot) {
-        size_t const j = static_cast<size_t>(records[set[e]].indexB);
-        if (diagonalSlot == count && j > i) {
-            diagonalSlot = slot;
-            partners[slot++] = i;
-        }
-        partners[slot] = j;
-    }
-    if (diagonalSlot == count) partners[count] = i;
-    double* diagonal = blocks.data() + 9 * diagonalSlot;
-    double const ni = static_cast<double>(count + 1);
-    for (size_t e = 0; e < count; ++e) {
-        Record const& r = records[set[e]];
-        size_t const slot = e < diagonalSlot ? e : e + 1;
-        double* block = blocks.data() + 9 * slot;
-        double const d[3] = {r.positionA[0] - r.positionB[0], r.positionA[1] - r.positionB[1],
-                             r.positionA[2] - r.positionB[2]};
-        double const scale = -(k / r.d2);
-        for (size_t u = 0; u < 3; ++u)
-            for (size_t v = 0; v < 3; ++v) {
-                block[3 * u + v] = scale * (d[u] * d[v]);  // the same rounding for (u, v) and (v, u)
-                diagonal[3 * u + v] -= block[3 * u + v];
-            }
-        if (covScaling) {
-            double const nj = static_cast<double>(sets.setSize[static_cast<size_t>(r.indexB)] + 1);
-            double const sum = 1.0 / ni + 1.0 / nj;
-            double const f = k * *covScaling * sum * sum * sum;
-            for (size_t u = 0; u < 3; ++u) {
-                diagonal[4 * u] += f;
-                block[4 * u] -= f;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3>> const& list, unsigned int n) {
@@ -205,42 +158,123 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
         endRun(0);
     }
 
-    // Column-major assembly. The blocks of (i, j) and (j, i) are equal and symmetric, so column 3i+u holds, for
-    // every block (i, j) of atom row i in partner order, the values of the block's row u at rows 3j+v: the
-    // compressed columns come out sorted and the matrix is built without sorting the locations.
+    // The springs, kept in place of K: partner and squared distance per spring, a position per atom (the
+    // positions of a record are those of its two atoms).
+    springStart.assign(static_cast<size_t>(n) + 1, 0);
+    springPartner.resize(sets.totalSetSize);
+    springDistance2.resize(sets.totalSetSize);
+    springPosition.assign(n, {0.0, 0.0, 0.0});
+    size_t spring = 0;
+    for (size_t i = 0; i < n; ++i) {
+        size_t const* set = sets.entries.data() + sets.start[i];
+        for (size_t e = 0; e < sets.setSize[i]; ++e, ++spring) {
+            Record const& r = records[set[e]];
+            springPartner[spring] = static_cast<unsigned int>(r.indexB);
+            springDistance2[spring] = r.d2;
+            springPosition[i] = r.positionA;
+        }
+        springStart[i + 1] = spring;
+    }
+    elasticNetwork = true;
+
+    if (info) {
+        std::string const size =
+            std::to_string(3 * static_cast<size_t>(n)) + " x " + std::to_string(3 * static_cast<size_t>(n));
+        info->printInfo("All-atom Hessian size : ", size);
+    }
+}
+
+void System::hessianRow(size_t i, std::vector<double>& blocks, std::vector<size_t>& partners) const {
+    size_t const first = springStart[i];
+    size_t const count = springStart[i + 1] - first;
+    blocks.clear();
+    partners.clear();
+    if (count == 0) return;
+    blocks.assign(9 * (count + 1), 0.0);
+    partners.resize(count + 1);
+    unsigned int const* partner = springPartner.data() + first;
+    size_t diagonalSlot = count;
+    for (size_t e = 0, slot = 0; e < count; ++e, ++slot) {
+        size_t const j = partner[e];
+        if (diagonalSlot == count && j > i) {
+            diagonalSlot = slot;
+            partners[slot++] = i;
+        }
+        partners[slot] = j;
+    }
+    if (diagonalSlot == count) partners[count] = i;
+
+    // Per spring -k/d^2 d d^T, the diagonal block minus their sum; with fuzzy springs (covScaling given) each
+    // spring adds k covScaling (1/n_i + 1/n_j)^3 on the diagonal and takes it off the partner's block.
+    double const k = springConstant;
     double const* covScaling = parameters != nullptr && parameters->fuzzy ? &parameters->covScaling : nullptr;
-    size_t const dim = 3 * static_cast<size_t>(n);
-    // The compressed arrays are written in place: the values of a large network are not copied, and explicit
+    double* diagonal = blocks.data() + 9 * diagonalSlot;
+    double const ni = static_cast<double>(count + 1);
+    std::array<double, 3> const& xi = springPosition[i];
+    for (size_t e = 0; e < count; ++e) {
+        size_t const j = partner[e];
+        double* block = blocks.data() + 9 * (e < diagonalSlot ? e : e + 1);
+        std::array<double, 3> const& xj = springPosition[j];
+        double const d[3] = {xi[0] - xj[0], xi[1] - xj[1], xi[2] - xj[2]};
+        double const scale = -(k / springDistance2[first + e]);
+        for (size_t u = 0; u < 3; ++u)
+            for (size_t v = 0; v < 3; ++v) {
+                block[3 * u + v] = scale * (d[u] * d[v]);  // the same rounding for (u, v) and (v, u)
+                diagonal[3 * u + v] -= block[3 * u + v];
+            }
+        if (covScaling) {
+            double const nj = static_cast<double>(springStart[j + 1] - springStart[j] + 1);
+            double const sum = 1.0 / ni + 1.0 / nj;
+            double const f = k * *covScaling * sum * sum * sum;
+            for (size_t u = 0; u < 3; ++u) {
+                diagonal[4 * u] += f;
+                block[4 * u] -= f;
+            }
+        }
+    }
+
+    // Mass weighting M^-1/2 H M^-1/2, block by block. The blocks of (i, j) and (j, i) are equal and symmetric,
+    // and so are the weights: K is exactly symmetric.
+    double const wi = isqrtMass[3 * i];
+    for (size_t slot = 0; slot <= count; ++slot) {
+        double const weight = wi * isqrtMass[3 * partners[slot]];
+        for (size_t t = 0; t < 9; ++t) blocks[9 * slot + t] *= weight;
+    }
+}
+
+arma::sp_mat System::assembleHessian() const {
+    if (!elasticNetwork) return arma::sp_mat();
+    size_t const n = springPosition.size();
+    size_t const dim = 3 * n;
+    size_t values = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (springStart[i + 1] > springStart[i]) values += 9 * (springStart[i + 1] - springStart[i] + 1);
+
+    // Column-major assembly. K is exactly symmetric, so column 3i+u holds, for every block (i, j) of atom row i in
+    // partner order, the values of the block's row u at rows 3j+v: the compressed columns come out sorted and the
+    // matrix is built without sorting the locations. The compressed arrays are written in place, and explicit
     // zero values stay stored.
-    hessian = std::make_unique<arma::sp_mat>(arma::arma_reserve_indicator(), dim, dim, producedValues);
-    arma::uword* columnStart = arma::access::rwp(hessian->col_ptrs);
-    arma::uword* rowIndex = arma::access::rwp(hessian->row_indices);
-    double* values = arma::access::rwp(hessian->values);
+    arma::sp_mat hessian(arma::arma_reserve_indicator(), dim, dim, values);
+    arma::uword* columnStart = arma::access::rwp(hessian.col_ptrs);
+    arma::uword* rowIndex = arma::access::rwp(hessian.row_indices);
+    double* value = arma::access::rwp(hessian.values);
     columnStart[0] = 0;
     std::vector<double> blocks;
     std::vector<size_t> partners;
     size_t written = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (sets.setSize[i] > 0) atomBlocks(i, records, sets, springConstant, covScaling, blocks, partners);
-        // Mass weighting M^-1/2 H M^-1/2, block by block.
-        double const wi = isqrtMass[3 * i];
+        hessianRow(i, blocks, partners);
         for (size_t u = 0; u < 3; ++u) {
-            for (size_t slot = 0; sets.setSize[i] > 0 && slot < partners.size(); ++slot) {
-                size_t const j = partners[slot];
-                double const weight = wi * isqrtMass[3 * j];
+            for (size_t slot = 0; slot < partners.size(); ++slot) {
                 double const* block = blocks.data() + 9 * slot;
                 for (size_t v = 0; v < 3; ++v) {
-                    rowIndex[written] = 3 * j + v;
-                    values[written] = block[3 * u + v] * weight;
+                    rowIndex[written] = 3 * partners[slot] + v;
+                    value[written] = block[3 * u + v];
                     ++written;
                 }
             }
             columnStart[3 * i + u + 1] = written;
         }
     }
-
-    if (info) {
-        std::string const size = std::to_string(dim) + " x " + std::to_string(dim);
-        info->printInfo("All-atom Hessian size : ", size);
-    }
+    return hessian;
 }

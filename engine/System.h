@@ -3,7 +3,6 @@
 
 #include <armadillo>
 #include <array>
-#include <memory>
 #include <set>
 #include <vector>
 
@@ -31,19 +30,38 @@ public:
     void buildIsqrtMassMatrix(std::vector<double> const& masses);
     void buildIsqrtMassMatrix(std::vector<cPDBAtom> const& atoms);
     void buildSqrtMassMatrix();
+    // Checks the interaction list, writes the Hessian's log lines and keeps its springs; K itself is assembled only
+    // by assembleHessian, for the steps that read it whole.
     void buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3>> const& list, unsigned int n);
+    // Whether the system is an elastic network (a Hessian from springs) rather than a trajectory (masses only).
+    bool hasHessian() const { return elasticNetwork; }
+    // The mass-weighted Hessian K = M^-1/2 H M^-1/2 (3N x 3N, explicit zero values stored), assembled from the
+    // springs; an empty matrix for a trajectory system.
+    arma::sp_mat assembleHessian() const;
+    // The 3x3 blocks of K's rows 3i..3i+2, in increasing partner order with the diagonal block in its place:
+    // blocks[9 s + 3 u + v] = K(3i + u, 3 partners[s] + v). An atom without springs has no block at all.
+    void hessianRow(size_t i, std::vector<double>& blocks, std::vector<size_t>& partners) const;
     // Six orthonormal rigid-body vectors over the atoms whose position in atoms is not in excluded. Offered for callers
     // outside the run: no step of a run calls it.
     void buildNullSpace(std::vector<cPDBAtom> const& atoms, std::set<int> const& excluded);
 
-    cInfo* info = nullptr;                  // borrowed run log; null: no log lines
-    cParameters* parameters = nullptr;      // borrowed option record (fuzzy springs); may be null
-    arma::vec isqrtMass;                    // 1/sqrt(m_i) at rows 3i, 3i+1, 3i+2
-    arma::vec sqrtMass;                     // sqrt(m_i)
-    arma::vec mass;                         // m_i
-    std::unique_ptr<arma::sp_mat> hessian;  // K = M^-1/2 H M^-1/2, 3N x 3N; null for a trajectory system
+    cInfo* info = nullptr;              // borrowed run log; null: no log lines
+    cParameters* parameters = nullptr;  // borrowed option record (fuzzy springs); may be null
+    arma::vec isqrtMass;                // 1/sqrt(m_i) at rows 3i, 3i+1, 3i+2
+    arma::vec sqrtMass;                 // sqrt(m_i)
+    arma::vec mass;                     // m_i
+    // The springs of the network, from which every block of K is generated: per kept atom i its partners in
+    // increasing order, springPartner[springStart[i] .. springStart[i + 1]), with the squared distance of each spring
+    // as the interaction list gives it; springPosition[i] is the atom's position. Empty for a trajectory system.
+    std::vector<size_t> springStart;
+    std::vector<unsigned int> springPartner;
+    std::vector<double> springDistance2;
+    std::vector<std::array<double, 3>> springPosition;
     arma::mat const* covariance = nullptr;  // borrowed trajectory covariance; never freed here
     std::vector<arma::vec> nullSpace;       // filled only by buildNullSpace
     unsigned int nDof = 0;                  // 3 x number of masses
     double springConstant = 0.0;
+
+private:
+    bool elasticNetwork = false;  // built from an interaction list
 };

@@ -11,6 +11,7 @@
 #include "cInfo.h"
 #include "endRun.h"
 #include "lowestEigenpairs.h"
+#include "reducedHessian.h"
 
 extern "C" void dlarnv_(int* idist, int* iseed, int* n, double* x);
 
@@ -58,16 +59,6 @@ unsigned int nullSpaceCount(arma::vec const& eigval) {
     return static_cast<unsigned int>(pairs);
 }
 
-// Selection matrix of the given columns: P * S keeps those columns of P, in order.
-arma::sp_mat columnSelection(arma::uword rows, std::vector<arma::uword> const& columns) {
-    arma::umat locations(2, columns.size());
-    for (size_t t = 0; t < columns.size(); ++t) {
-        locations(0, t) = columns[t];
-        locations(1, t) = t;
-    }
-    return arma::sp_mat(locations, arma::vec(columns.size(), arma::fill::ones), rows, columns.size());
-}
-
 }  // namespace
 
 std::vector<arma::uword> NormalModeEngine::movingColumns() const {
@@ -89,7 +80,7 @@ bool NormalModeEngine::solveElasticNetwork(unsigned int pairs, arma::vec& eigval
 }
 
 void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
-    bool const elastic = projectedFrames.empty() && system && system->hessian;
+    bool const elastic = projectedFrames.empty() && system && system->hasHessian();
     if (!projectedFrames.empty()) {
         if (info) {
             std::string const size = std::to_string(projection.n_cols) + " x " + std::to_string(projection.n_cols);
@@ -124,9 +115,7 @@ void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
         std::string const size = std::to_string(columns.size()) + " x " + std::to_string(columns.size());
         info->printInfo("Reduced Hessian size : ", size);
     }
-    arma::sp_mat const reducedProjection = projection * columnSelection(projection.n_cols, columns);
-    arma::sp_mat const stiffnessTimesProjection = (*system->hessian) * reducedProjection;
-    reducedHessian = reducedProjection.t() * stiffnessTimesProjection;
+    reducedHessian = assembleReducedHessian(*system, projection, columns);
 
     arma::vec values;
     arma::mat vectors;
@@ -251,7 +240,7 @@ void NormalModeEngine::performNMA() {
     arma::uword const pairs = eigval.n_elem;
     std::vector<arma::uword> columns;
 
-    if (system && system->hessian) {
+    if (system && system->hasHessian()) {
         unsigned int s = nullSpaceCount(eigval);
         // Every computed value looks trivial: nothing is skipped.
         if (s == pairs) s = 0;
@@ -287,7 +276,7 @@ void NormalModeEngine::performNMA() {
         arma::mat const cartesian = projection * arma::mat(reducedModes.cols(selected));
         modes = cartesian.each_col() % system->isqrtMass;
     }
-    bool const elastic = system && system->hessian;
+    bool const elastic = system && system->hasHessian();
     for (size_t m = 0; m < columns.size(); ++m) {
         // A covariance has no negative variance: what rounding makes slightly negative is 0, so that no amplitude
         // (the square root of a variance) is ever NaN.

@@ -5,7 +5,7 @@
 
 void cVLK::doNMA() {
     info->printInfo("Doing NMA");
-    if (!engine && !(system && system->hessian)) {
+    if (!engine && !(system && system->hasHessian())) {
         // Neither a network nor a projected trajectory: there is nothing to solve.
         info->printInfo("No Hessian and no projected trajectory, no modes computed");
         return;
@@ -28,9 +28,9 @@ void cVLK::doNMA() {
 
     int const count = static_cast<int>(engine->frequencies.n_elem);
     info->printInfo("Number of computed modes", count, "");
-    if (system && system->hessian) info->printInfo("Null-space size", static_cast<int>(engine->nullSpaceSize), "");
+    if (system && system->hasHessian()) info->printInfo("Null-space size", static_cast<int>(engine->nullSpaceSize), "");
     // Principal components carry variances; an elastic network (also one rebuilt after them) frequencies.
-    bool const variances = !(system && system->hessian);
+    bool const variances = !(system && system->hasHessian());
     char const* lowest = variances ? "Lowest mode variance" : "Lowest mode frequency";
     char const* highest = variances ? "Highest mode variance" : "Highest mode frequency";
     char const* all = variances ? "Variances" : "Frequencies";

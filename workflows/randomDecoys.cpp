@@ -31,7 +31,7 @@ std::vector<double> cVLK::randomAmplitudeBounds(int count) const {
     if (!engine) return bounds;
     arma::vec const& values = engine->frequencies;
     // Principal components carry variances, elastic-network modes frequencies (as the normal-mode step tells them).
-    bool const variances = !(system && system->hessian);
+    bool const variances = !(system && system->hasHessian());
     double reference = 0.0;
     for (int k = 0; k < count && static_cast<arma::uword>(k) < values.n_elem; ++k) {
         double const v = values[static_cast<arma::uword>(k)];
@@ -77,8 +77,8 @@ void cVLK::writeOtputDecoys() {
     }
     int const nModes = outputModeCount();
     std::vector<double> const bounds = randomAmplitudeBounds(nModes);
-    char const* leftOut = system && system->hessian ? "Mode without a finite positive frequency, left out"
-                                                    : "Component without a positive variance, left out";
+    char const* leftOut = system && system->hasHessian() ? "Mode without a finite positive frequency, left out"
+                                                         : "Component without a positive variance, left out";
     for (int k = 0; k < nModes; ++k)
         if (bounds[static_cast<std::size_t>(k)] == 0.0) info->printInfo(leftOut, k + 1);
     if (std::none_of(bounds.begin(), bounds.end(), [](double b) { return b > 0.0; })) {

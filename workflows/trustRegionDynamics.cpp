@@ -138,7 +138,7 @@ void cVLK::solveTRSB() {
 
         arma::vec x;
         double lambda = 0.0;
-        TRSSolver solver(*system->hessian, g, kTrustRadius, &options);
+        TRSSolver solver(system->assembleHessian(), g, kTrustRadius, &options);
         solver.init();
         solver.solve(x, lambda);
         info->printInfo("Number of solver interations", solver.iteration);

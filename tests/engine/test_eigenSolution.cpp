@@ -45,7 +45,7 @@ Solved solve(std::vector<cPDBAtom> atoms, std::vector<int> const& ids, unsigned 
 // projection are checked against their formulas in their own tests).
 void denseReduced(Solved const& s, arma::vec& values, arma::mat& vectors) {
     arma::sp_mat const& p = s.engine->projection;
-    arma::mat const reduced(p.t() * ((*s.system->hessian) * p));
+    arma::mat const reduced(p.t() * (s.system->assembleHessian() * p));
     arma::eig_sym(values, vectors, arma::symmatu(reduced));
 }
 
@@ -197,13 +197,14 @@ TEST(EigenSolution, SeparatedCopiesGiveEveryModeOncePerCopy) {
             EXPECT_NE(info.logText.find("Null space larger than expected. Computing only ..."), std::string::npos);
             ASSERT_EQ(e.nModes, c.expectedModes);
             ASSERT_EQ(e.frequencies.n_elem, static_cast<arma::uword>(c.expectedModes));
+            arma::sp_mat const hessian = s.system->assembleHessian();
             for (int m = 0; m < c.expectedModes; ++m) {
                 double const lambda = values[nullSpace + m];
                 EXPECT_NEAR(e.frequencies[m], std::sqrt(lambda), 1e-9 * std::sqrt(lambda)) << "mode " << m;
                 // Each copy of a mode is an eigenvector of the whole problem.
                 arma::vec const v = e.reducedModes.col(m);
                 arma::vec const residual =
-                    arma::vec(e.projection.t() * ((*s.system->hessian) * arma::vec(e.projection * v))) - lambda * v;
+                    arma::vec(e.projection.t() * (hessian * arma::vec(e.projection * v))) - lambda * v;
                 EXPECT_LT(arma::norm(residual), 1e-6 * lambda) << "mode " << m;
             }
             // The copies of a mode are distinct motions: the reduced modes are orthonormal.

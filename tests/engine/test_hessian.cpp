@@ -45,8 +45,9 @@ TEST(Hessian, EqualsDenseAssemblyOfUbiquitin) {
         cParameters params;
         params.fuzzy = fuzzy;
         System system(*net.list, massesOf(atoms), 0.001, nullptr, &params);
-        ASSERT_TRUE(system.hessian);
-        arma::mat const sparse(*system.hessian);
+        ASSERT_TRUE(system.hasHessian());
+        arma::sp_mat const hessian = system.assembleHessian();
+        arma::mat const sparse(hessian);
         arma::mat const dense = denseHessian(atoms, 5.0, 0.001, fuzzy, params.covScaling);
         double const scale = maxAbs(dense);
         EXPECT_LT(maxAbs(sparse - dense), 1e-13 * scale);
@@ -63,7 +64,7 @@ TEST(Hessian, EqualsDenseAssemblyOfUbiquitin) {
             EXPECT_LT(maxAbs(forces.cols(3, 5)), 1e-10 * unit);
 
         // Every listed pair and every atom's diagonal block are stored, zero values included.
-        EXPECT_EQ(system.hessian->n_nonzero, 9 * net.list->list.size() + 9 * atoms.size());
+        EXPECT_EQ(hessian.n_nonzero, 9 * net.list->list.size() + 9 * atoms.size());
         EXPECT_EQ(system.nDof, 3 * atoms.size());
         for (size_t i = 0; i < atoms.size(); ++i) {
             EXPECT_DOUBLE_EQ(system.mass[3 * i + 2], atoms[i].mass);
@@ -98,8 +99,9 @@ TEST(Hessian, ZeroDistancePairsAreDroppedWithAWarning) {
     EXPECT_NE(info.logText.find("Warning : Removed zero-distance itneractions"), std::string::npos);
     EXPECT_NE(info.logText.find(" : 2 interactions\n"), std::string::npos);
     // Four springs and three diagonal blocks; no block joins atoms 0 and 1.
-    EXPECT_EQ(system.hessian->n_nonzero, 9u * 4 + 9u * 3);
-    arma::mat const k(*system.hessian);
+    arma::sp_mat const hessian = system.assembleHessian();
+    EXPECT_EQ(hessian.n_nonzero, 9u * 4 + 9u * 3);
+    arma::mat const k(hessian);
     EXPECT_EQ(maxAbs(k.submat(0, 3, 2, 5)), 0.0);
     EXPECT_GT(maxAbs(k.submat(0, 6, 2, 8)), 0.0);
 }
@@ -109,15 +111,15 @@ TEST(Hessian, EmptySystemGivesAnEmptyMatrix) {
     NeighbourList<std::array<double, 3>> list(cPDBAtom::cNeighbourList<cPDBAtom>{});
     cInfo info(65);
     System system(list, {}, 0.001, &info, nullptr);
-    ASSERT_TRUE(system.hessian);
-    EXPECT_EQ(system.hessian->n_rows, 0u);
+    ASSERT_TRUE(system.hasHessian());
+    EXPECT_EQ(system.assembleHessian().n_rows, 0u);
     EXPECT_NE(info.logText.find(" : 0 x 0\n"), std::string::npos);
 }
 
 TEST(Hessian, TrajectorySystemHasMassesOnly) {
     cTrajectory trajectory(nullptr);
     System system(&trajectory, {1.0, 4.0}, nullptr, nullptr);
-    EXPECT_FALSE(system.hessian);
+    EXPECT_FALSE(system.hasHessian());
     EXPECT_EQ(system.covariance, nullptr);
     EXPECT_EQ(system.nDof, 6u);
     EXPECT_DOUBLE_EQ(system.isqrtMass[4], 0.5);
@@ -130,7 +132,7 @@ TEST(Hessian, ConstructorFromAtomsBuildsItsOwnNetwork) {
     System system(atoms, 5.0, 0.001, nullptr, nullptr);
     arma::mat const dense = denseHessian(atoms, 5.0, 0.001);
     // From atom records the mass roots are taken in single precision.
-    EXPECT_LT(maxAbs(arma::mat(*system.hessian) - dense), 1e-6 * maxAbs(dense));
+    EXPECT_LT(maxAbs(arma::mat(system.assembleHessian()) - dense), 1e-6 * maxAbs(dense));
     EXPECT_FLOAT_EQ(float(system.isqrtMass[0]), 1.0f / std::sqrt(atoms[0].mass));
 }
 

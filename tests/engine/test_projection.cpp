@@ -125,7 +125,7 @@ TEST(RigidBodyNullSpace, BlockFormIsInTheKernelOfTheReducedHessian) {
     for (size_t c = 0; c < 6; ++c) EXPECT_NEAR(arma::norm(nullSpace.col(c)), 2.0, 1e-12);
     for (size_t a = 0; a < 3; ++a)
         for (size_t b = a + 1; b < 3; ++b) EXPECT_NEAR(arma::dot(nullSpace.col(a), nullSpace.col(b)), 0.0, 1e-12);
-    arma::mat const reduced(engine->projection.t() * (*system.hessian) * engine->projection);
+    arma::mat const reduced(engine->projection.t() * system.assembleHessian() * engine->projection);
     double const scale = arma::abs(reduced).max();
     EXPECT_LT(arma::abs(reduced * nullSpace).max(), 1e-9 * scale);
 }

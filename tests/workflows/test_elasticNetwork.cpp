@@ -183,7 +183,7 @@ TEST(ElasticNetwork, ExcludedIntervalsHaveNoSprings) {
     std::snprintf(expected, sizeof expected, "Number of excluded interactions%.*s : %d\n", 34,
                   "..................................", excluded);
     EXPECT_NE(log.find(expected), std::string::npos) << log;
-    arma::sp_mat const& k = *d.vlk->system->hessian;
+    arma::sp_mat const k = d.vlk->system->assembleHessian();
     for (auto const& [i, j] : pairs)
         for (size_t u = 0; u < 3; ++u) EXPECT_EQ(k(3 * i + u, 3 * j + u), 0.0);
 

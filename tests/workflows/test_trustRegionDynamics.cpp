@@ -199,7 +199,7 @@ TEST(TrustRegionDynamics, OneStepIsTheTrustRegionMinimiserOfTheSpringPull) {
     EXPECT_EQ(logValue(run.log(), "Atoms pulled toward the reference"), paired + 1.0);  // the far atom too
     EXPECT_EQ(paired, static_cast<int>(v.reference.atoms.size()) - 1);
 
-    arma::mat const h(*v.system->hessian);
+    arma::mat const h(v.system->assembleHessian());
     ASSERT_EQ(h.n_rows, g.n_elem);
     ReferenceSolution const expected = referenceSolution(h, g, 50.0);
     ASSERT_EQ(expected.kind, ReferenceSolution::boundary);
@@ -287,7 +287,7 @@ TEST(TrustRegionDynamics, SparseSolveStaysOnTheCallingThread) {
     Driver run;
     run.vlk->readPDB(run.vlk->molecule, fixturePath("1ubi.pdb"));
     run.vlk->constructHessian();
-    arma::sp_mat const& h = *run.vlk->system->hessian;
+    arma::sp_mat const h = run.vlk->system->assembleHessian();
     ASSERT_GT(h.n_rows, 400u);
     arma::vec const g = 1e-3 * arma::cos(arma::linspace(0.0, 40.0, h.n_rows));
     TRSOptions const options;
