@@ -22,6 +22,11 @@ constexpr int kMaxIterations = 1000;
 // a small fraction of the diagonal, yet far above the rounding of the zero eigenvalues of the rigid-body motions,
 // so that A - sigma I is positive definite and the zero cluster stays apart from the wanted pairs.
 constexpr double kShiftFraction = -1e-8;
+// Fill-reducing ordering of the factorisation: minimum degree below this many rows, nested dissection from here
+// on. Minimum degree is the faster to compute and its factor about as sparse up to some 25,000 reduced coordinates;
+// on a ribosome (85,308) nested dissection gives 22.3 million factor entries against 25.1 and factorises in 0.74 s
+// against 0.95. Each is the choice the library's default makes at these sizes.
+constexpr arma::uword kNestedDissectionRows = 40000;
 // Smallest Lanczos subspace: with few pairs asked, a subspace of twice their number converges slowly.
 constexpr arma::uword kMinimumSubspace = 20;
 
@@ -72,7 +77,17 @@ public:
         matrix.sorted = 1;
         matrix.packed = 1;
 
+        // One fill-reducing ordering instead of the library's default, which computes minimum degree and, when its
+        // fill is high, nested dissection as well, to keep the sparser. Should nested dissection be unavailable,
+        // the default is taken.
+        common.nmethods = 1;
+        common.method[0].ordering = n_rows < kNestedDissectionRows ? CHOLMOD_AMD : CHOLMOD_METIS;
         factor = cholmod_l_analyze(&matrix, &common);
+        if (!factor) {
+            common.nmethods = 0;
+            common.status = CHOLMOD_OK;
+            factor = cholmod_l_analyze(&matrix, &common);
+        }
         if (!factor) return;
         if (!cholmod_l_factorize(&matrix, factor, &common) || common.status != CHOLMOD_OK || factor->minor < factor->n)
             return;
