@@ -32,10 +32,14 @@ public:
         rmdir(path.c_str());
     }
 
+    // The path of the file of that name (no '/') in the directory, removed with it.
+    std::string file(std::string const& name) {
+        names.insert(name);
+        return path + "/" + name;
+    }
     // Writes the bytes to the file of that name (no '/') in the directory and returns its path.
     std::string write(std::string const& name, std::uint8_t const* data, std::size_t size) {
-        std::string const file = path + "/" + name;
-        names.insert(name);
+        std::string const file = this->file(name);
         FILE* out = std::fopen(file.c_str(), "wb");
         if (!out || (size > 0 && std::fwrite(data, 1, size, out) != size) || std::fclose(out) != 0) {
             std::perror(file.c_str());
@@ -49,9 +53,13 @@ private:
     std::set<std::string> names;
 };
 
-inline std::string writeFile(std::string const& name, std::uint8_t const* data, std::size_t size) {
+inline cPrivateDirectory& privateDirectory() {
     static cPrivateDirectory directory;
-    return directory.write(name, data, size);
+    return directory;
+}
+
+inline std::string writeFile(std::string const& name, std::uint8_t const* data, std::size_t size) {
+    return privateDirectory().write(name, data, size);
 }
 
 // Ends the process as a finding: a loop that should have ended, an invariant of a reader's result broken.

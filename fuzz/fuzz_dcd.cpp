@@ -9,11 +9,26 @@
 #include "cInfo.h"
 #include "fuzzSupport.h"
 
+namespace {
+
+// The run's two log files, as a run writes them at its end.
+void writeLogs(cInfo& info) {
+    info.printLog(fuzzSupport::privateDirectory().file("run.log"));
+    info.printLogJson(fuzzSupport::privateDirectory().file("run.json"));
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string const path = fuzzSupport::writeFile("input.dcd", data, size);
     cInfo info(65);
+    // Both log formats recorded: the input's text (titles, skipped lines) reaches the JSON log too.
+    info.formatSet = {cInfo::TEXT, cInfo::JSON};
     DCD_R dcd(path.c_str(), &info);
-    if (!dcd.read_header()) return 0;
+    if (!dcd.read_header()) {
+        writeLogs(info);
+        return 0;
+    }
     dcd.printHeader();
     int const frames = std::min(dcd.getNFILE(), dcd.completeFrames());
     // A frame is at least one float per coordinate: more complete frames than bytes cannot be.
@@ -27,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         (void)sum;
     }
     if (frames == dcd.completeFrames() && dcd.read_oneFrame()) fuzzSupport::finding("a frame past the last one");
+    writeLogs(info);
     return 0;
 }

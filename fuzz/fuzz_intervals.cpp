@@ -37,6 +37,8 @@ void askBlocks(cBlockList& list) {
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string const path = fuzzSupport::writeFile("intervals.txt", data, size);
     cInfo info(65);
+    // Both log formats recorded: the input's text (titles, skipped lines) reaches the JSON log too.
+    info.formatSet = {cInfo::TEXT, cInfo::JSON};
     for (bool newFormat : {true, false}) {
         cBlockList blocks(&info);
         blocks.readFromFile(path, newFormat);
@@ -51,5 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (cPDBAtom const& a : probes)
         for (cPDBAtom const& b : probes) (void)exclusions(a, b);
     if (exclusions.size() < 0) fuzzSupport::finding("a negative pair count");
+    // The run's two log files, as a run writes them at its end.
+    info.printLog(fuzzSupport::privateDirectory().file("run.log"));
+    info.printLogJson(fuzzSupport::privateDirectory().file("run.json"));
     return 0;
 }
