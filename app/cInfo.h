@@ -37,6 +37,9 @@ public:
     std::vector<sTimingEntry> sections;
     // While true, items and titles print and record nothing (timing table and files are unaffected).
     bool quiet;
+    // What the run was asked to do and could not (an output file not written, no mode to analyse), each logged
+    // where it happened: a run with any ends with a failure status once its log is written.
+    int failures = 0;
 
     explicit cInfo(int width);
 

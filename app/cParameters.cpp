@@ -1,7 +1,9 @@
 // The option table of the program, the derived names, the run header and the PDB output header.
 #include "cParameters.h"
 
+#include <algorithm>
 #include <climits>
+#include <set>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -44,12 +46,41 @@ public:
     bool check(const int& value) const override { return value >= 0; }
 };
 
+// A number that may be zero but not negative (a distance, an RMSD).
+class NonNegativeFinite : public cmdline::Constraint<double> {
+public:
+    std::string description() const override { return "a finite number, 0 or more"; }
+    bool check(const double& value) const override { return std::isfinite(value) && value >= 0.0; }
+};
+
+// A count of at least one.
+class AtLeastOne : public cmdline::Constraint<int> {
+public:
+    std::string description() const override { return "a number, 1 or more"; }
+    bool check(const int& value) const override { return value >= 1; }
+};
+
+// The types of dynamics the program has: 0 equilibrium, 1 nonequilibrium.
+class DynamicsType : public cmdline::Constraint<int> {
+public:
+    std::string description() const override { return "0 (equilibrium) or 1 (nonequilibrium)"; }
+    bool check(const int& value) const override { return value == 0 || value == 1; }
+};
+
 // The option table: every option with its flags, description, default and type text. The parser keeps
 // pointers to the entries, so the table outlives the parse.
 struct sOptionTable {
+    // Each table is a command line of its own: the order of its unlabeled arguments is checked among themselves,
+    // not after those of a table made before it.
+    struct sFreshUnlabeledOrder {
+        sFreshUnlabeledOrder() { cmdline::OptionalUnlabeledTracker::alreadyOptionalRef() = false; }
+    } freshUnlabeledOrder;
     const PositiveFinite positiveFinite{};
     const ModeNumber modeNumber{};
     const NonNegative nonNegative{};
+    const NonNegativeFinite nonNegativeFinite{};
+    const AtLeastOne atLeastOne{};
+    const DynamicsType dynamics{};
 
     MultiArg<std::string> mypdbflag{
         "", "mypdbflag", "PDB input file name(s) with the .pdb extension", false, "input PDB(s)", nullptr, true};
@@ -246,65 +277,79 @@ struct sOptionTable {
         cutoff.setConstraint(&positiveFinite);
         mode.setConstraint(&modeNumber);
         nDomains.setConstraint(&nonNegative);
+        // Frames written (0: none), minimisation steps, trajectory frames used, the minimisation tolerance, the
+        // decoy RMSD or clustering threshold (0: neither) and the regularisation of fuzzy springs (a divisor of
+        // spring constants): values outside these ranges have no meaning and used to give empty or NaN output.
+        solutions.setConstraint(&nonNegative);
+        nSteps.setConstraint(&atLeastOne);
+        frames.setConstraint(&atLeastOne);
+        tol.setConstraint(&positiveFinite);
+        rmsd.setConstraint(&nonNegativeFinite);
+        covScaling.setConstraint(&positiveFinite);
+        dynamicsType.setConstraint(&dynamics);
     }
 
-    // Adds every option to the parser, in the order the usage lists them.
+    // Every option, in the order the usage lists them.
+    std::vector<cmdline::Arg*> list() {
+        return {&mypdbflag,
+                &input,
+                &reference,
+                &output,
+                &modes,
+                &mode,
+                &cutoff,
+                &solutions,
+                &amp,
+                &potential,
+                &minimize,
+                &linear,
+                &trajectory,
+                &json,
+                &text,
+                &test,
+                &hetatm,
+                &zdock,
+                &hex,
+                &frames,
+                &covScaling,
+                &fuzzy,
+                &dcd,
+                &xrd,
+                &clust,
+                &format,
+                &coords,
+                &weights,
+                &rmsd,
+                &dist,
+                &rand,
+                &nSteps,
+                &tol,
+                &blocks,
+                &excl,
+                &fixed,
+                &oldFormat,
+                &rmsdName,
+                &analyze,
+                &collectivity,
+                &nlin,
+                &nIter,
+                &maxIter,
+                &nlinMaxNorm,
+                &nlinMultFactor,
+                &nlinScalingOption,
+                &alignmentCycles,
+                &alignmentThreashold,
+                &blossumThreashold,
+                &nDomains,
+                &motionType,
+                &domainsPerMode,
+                &voronota,
+                &dynamicsType};
+    }
+
+    // Adds every option to the parser.
     void addTo(cmdline::CmdLine& cmd) {
-        cmdline::Arg* table[] = {&mypdbflag,
-                                 &input,
-                                 &reference,
-                                 &output,
-                                 &modes,
-                                 &mode,
-                                 &cutoff,
-                                 &solutions,
-                                 &amp,
-                                 &potential,
-                                 &minimize,
-                                 &linear,
-                                 &trajectory,
-                                 &json,
-                                 &text,
-                                 &test,
-                                 &hetatm,
-                                 &zdock,
-                                 &hex,
-                                 &frames,
-                                 &covScaling,
-                                 &fuzzy,
-                                 &dcd,
-                                 &xrd,
-                                 &clust,
-                                 &format,
-                                 &coords,
-                                 &weights,
-                                 &rmsd,
-                                 &dist,
-                                 &rand,
-                                 &nSteps,
-                                 &tol,
-                                 &blocks,
-                                 &excl,
-                                 &fixed,
-                                 &oldFormat,
-                                 &rmsdName,
-                                 &analyze,
-                                 &collectivity,
-                                 &nlin,
-                                 &nIter,
-                                 &maxIter,
-                                 &nlinMaxNorm,
-                                 &nlinMultFactor,
-                                 &nlinScalingOption,
-                                 &alignmentCycles,
-                                 &alignmentThreashold,
-                                 &blossumThreashold,
-                                 &nDomains,
-                                 &motionType,
-                                 &domainsPerMode,
-                                 &voronota,
-                                 &dynamicsType};
-        for (cmdline::Arg* arg : table) cmd.add(arg);
+        for (cmdline::Arg* arg : list()) cmd.add(arg);
     }
 };
 
@@ -368,7 +413,9 @@ void copyOptions(sOptionTable const& o, cParameters& p) {
     // A mode list selects modes; the largest number listed is how many are computed.
     if (o.mode.isSet()) {
         p.allModes = false;
-        p.usedModes = o.mode.getValue();
+        // A mode listed twice is used once.
+        for (int m : o.mode.getValue())
+            if (std::find(p.usedModes.begin(), p.usedModes.end(), m) == p.usedModes.end()) p.usedModes.push_back(m);
         int largest = p.usedModes.front();
         for (int m : p.usedModes)
             if (m > largest) largest = m;
@@ -428,13 +475,33 @@ void cParameters::preprocess(int argc, char** argv) {
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
 
+    // The value of an option that takes one (--blocks b.pdb, -o out.pdb) is never a structure file.
+    std::set<std::string> valueFlags;
+    {
+        sOptionTable options;
+        for (cmdline::Arg* arg : options.list()) {
+            if (!arg->isValueRequired()) continue;
+            if (!arg->getFlag().empty()) valueFlags.insert(cmdline::Arg::flagStartString() + arg->getFlag());
+            if (!arg->getName().empty()) valueFlags.insert(cmdline::Arg::nameStartString() + arg->getName());
+        }
+    }
+    std::vector<bool> isStructure(words.size(), false);
     int total = 0;
-    for (const std::string& w : words)
-        if (isPDBWord(w)) ++total;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (valueFlags.count(words[i]) && i + 1 < words.size()) {
+            ++i;
+            continue;
+        }
+        if (isPDBWord(words[i])) {
+            isStructure[i] = true;
+            ++total;
+        }
+    }
 
     int seen = 0;
-    for (const std::string& w : words) {
-        if (!isPDBWord(w)) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (!isStructure[i]) {
             arguments.push_back(w);
             continue;
         }

@@ -99,7 +99,8 @@ public:
     void parseInputArguments(int argc, char** argv);
     // Derives the output names and corrects the mode count and modes format.
     void setDefaults();
-    // Rewrites three or more ".pdb" words into input, model list and reference.
+    // Rewrites three or more ".pdb" words into input, model list and reference; the value of an option that
+    // takes one is no such word.
     void preprocess(int argc, char** argv);
     // Appends every word, each followed by one blank, to the command line text.
     void setArguments(int argc, const char* const* argv);

@@ -1,5 +1,9 @@
 // Entry point: parses the command line and runs the workflow steps in their fixed order, timing each.
+#include <cstdio>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "cInfo.h"
 #include "cParameters.h"
@@ -7,6 +11,8 @@
 #include "cTimer.h"
 #include "cVLK.h"
 #include "cZdockDocking.h"
+#include "endRun.h"
+#include "outputFile.h"
 #include "singleThread.h"
 
 namespace {
@@ -38,6 +44,15 @@ void startRun(sRun const& run, int argc, char** argv) {
     run.params.parseInputArguments(argc, argv);
     run.params.printUsageInfo(run.vlk.info.get());
     run.info().saveTimeInterval("Parsing arguments", run.timer.getTimeInterval());
+}
+
+// No output may replace a file the run reads.
+void protectInputFiles(cParameters const& params) {
+    for (std::string const* name : {&params.inputFile, &params.referenceFile, &params.blocksFile, &params.exclFile,
+                                    &params.fixedFile, &params.dcdFile, &params.xrdFile, &params.coordsFile,
+                                    &params.weightsFile, &params.voronotaFile, &params.zdockFile})
+        cOutputFile::protectInput(*name);
+    for (std::string const& name : params.modelFiles) cOutputFile::protectInput(name);
 }
 
 // The rigid-block, excluded-interaction and fixed-residue files.
@@ -158,6 +173,7 @@ void computeModes(sRun const& run) {
     if (run.params.dynamicsType != 0) return;
     run.vlk.doNMA();
     run.lap();
+    run.vlk.endRunUnlessOutputFits();
 }
 
 // The motion tree and its domain files, for all modes and, when asked, per mode.
@@ -230,6 +246,14 @@ void analyseModes(sRun const& run) {
     }
 }
 
+// A step that asked for more memory than the machine gives ends the run with a message, its log kept (what was
+// allocated has been given back while the exception left the step).
+[[noreturn]] void endRunOutOfMemory(sRun const& run) {
+    run.info().printInfo("Error: out of memory, the run needs more memory than is available");
+    std::fputs("Error: out of memory, the run needs more memory than is available\n", stderr);
+    endRun(kRunFailedStatus);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,27 +262,37 @@ int main(int argc, char** argv) {
     cParameters params;
     auto vlk = std::make_unique<cVLK>(&params, kLineWidth);
     sRun const run{params, *vlk, timer};
-
-    startRun(run, argc, argv);
-    readInputLists(run);
     // Kept until the process ends: the driver copies what it needs of it.
     std::unique_ptr<cZdockDocking> docking;
-    if (params.useZdock) {
-        docking = readDockingPoses(run);
-    } else {
-        readStructures(run);
-        int const frames = readTrajectoryFiles(run);
-        if (!analyseTrajectory(run, frames)) buildNetworkOrDynamics(run);
+
+    try {
+        startRun(run, argc, argv);
+        protectInputFiles(params);
+        readInputLists(run);
+        if (params.useZdock) {
+            docking = readDockingPoses(run);
+        } else {
+            readStructures(run);
+            int const frames = readTrajectoryFiles(run);
+            if (!analyseTrajectory(run, frames)) buildNetworkOrDynamics(run);
+        }
+        computeModes(run);
+        buildDomains(run);
+        writeOutputs(run);
+        analyseModes(run);
+    } catch (std::bad_alloc const&) {
+        endRunOutOfMemory(run);
+    } catch (std::length_error const&) {
+        endRunOutOfMemory(run);
     }
-    computeModes(run);
-    buildDomains(run);
-    writeOutputs(run);
-    analyseModes(run);
 
     vlk->info->setTotalTime(timer.getTime());
     vlk->info->printTimings();
-    // The driver writes the log files; the option record prints the references when main returns.
+    // The log files are written before the status is known: a log file that cannot be written fails the run.
+    vlk->writeLogFiles();
+    int const status = vlk->info->failures > 0 ? kRunFailedStatus : 0;
+    // The option record prints the references when main returns.
     vlk.reset();
     docking.reset();
-    return 0;
+    return status;
 }

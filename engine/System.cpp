@@ -12,6 +12,7 @@
 #include "endRun.h"
 #include "cParameters.h"
 #include "cTrajectory.h"
+#include "networkBudget.h"
 
 System::System(NeighbourList<std::array<double, 3>> const& list, std::vector<double> const& masses, double k,
                cInfo* info, cParameters* parameters)
@@ -32,6 +33,7 @@ System::System(std::vector<cPDBAtom>& atoms, double cutoff, double k, cInfo* inf
     for (size_t i = 0; i < atoms.size(); ++i) atoms[i].index = static_cast<int>(i);
     cAtomGrid<cPDBAtom, cPDBAtom::cNeighbourList<cPDBAtom>> grid;
     grid.initPointer(atoms.data(), static_cast<int>(atoms.size()), nullptr, cutoff);
+    endRunUnlessNetworkFits(grid, info);
     cPDBAtom::cNeighbourList<cPDBAtom> pairs;
     grid.constructNeighbourList(atoms.data(), static_cast<int>(atoms.size()), &pairs);
     NeighbourList<std::array<double, 3>> list(pairs);
@@ -140,7 +142,7 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
         } else {
             if (info)
                 info->printInfo("Error : Hessian contains only", static_cast<int>(sets.totalSetSize), "interactions");
-            endRun(0);
+            endRun(kRunFailedStatus);
         }
     }
 
@@ -155,7 +157,7 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
         if (sets.setSize[i] > 0) producedValues += 9 * (sets.setSize[i] + 1);
     if (producedValues != expectedValues) {
         if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(producedValues), "values");
-        endRun(0);
+        endRun(kRunFailedStatus);
     }
 
     // The springs, kept in place of K: partner and squared distance per spring, a position per atom (the

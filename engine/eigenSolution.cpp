@@ -146,7 +146,7 @@ void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
                 info->printInfo("Try to set a larger cutoff");
                 info->printInfo("And check the topology of the system. Exiting");
             }
-            endRun(0);
+            endRun(kRunFailedStatus);
         }
     }
     reducedHessian.reset();

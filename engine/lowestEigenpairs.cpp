@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -194,6 +195,9 @@ LowestEigenpairsResult solveConnected(arma::sp_mat const& matrix, unsigned int p
         eigvec = solver.eigenvectors();
         sortByMagnitude(eigval, eigvec, nev);
         result.solved = true;
+    } catch (std::bad_alloc const&) {
+        // Out of memory is no failure to converge that more modes could mend: the run reports it.
+        throw;
     } catch (std::exception const& e) {
         eigval.reset();
         eigvec.reset();

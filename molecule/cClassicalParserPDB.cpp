@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "cTrajectory.h"
 #include "hybrid36.h"
@@ -33,10 +34,17 @@ bool isLowerLetter(char c) {
     return c >= 'a' && c <= 'z';
 }
 
-long findLineEnd(char const* text, long pos, long textLength) {
+// Position of the newline that ends the line starting at pos, or the end of the text.
+long findNewline(char const* text, long pos, long textLength) {
     if (pos >= textLength) return textLength;
     void const* newline = std::memchr(text + pos, '\n', static_cast<std::size_t>(textLength - pos));
     return newline ? static_cast<char const*>(newline) - text : textLength;
+}
+
+// End of the line's text: a CR before the newline (DOS line ends) is not part of the line.
+long findLineEnd(char const* text, long pos, long textLength) {
+    const long end = findNewline(text, pos, textLength);
+    return end > pos && end < textLength && text[end - 1] == '\r' ? end - 1 : end;
 }
 
 // Columns at or past the end of the line read as blanks.
@@ -76,6 +84,153 @@ float readFloat(char const* line, long lineLength, int column, int width) {
     char field[16];
     copyColumns(line, lineLength, column, width, field);
     return toFiniteFloat(std::strtod(field, nullptr));
+}
+
+// Largest coordinate magnitude accepted: what an 8-column field holds in plain decimal. Beyond it a value is
+// no position of an atom (and one such atom would stretch the neighbour grid over the whole range).
+constexpr double kCoordinateLimit = 99999999.0;
+
+bool isNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+}
+
+// A whole token as one finite decimal number within the coordinate limit (no "nan", "inf", hex or trailing
+// text).
+bool parseCoordinateText(char const* begin, char const* end, double& value) {
+    if (begin == end) return false;
+    char text[64];
+    if (end - begin >= static_cast<long>(sizeof(text))) return false;
+    for (char const* c = begin; c != end; ++c)
+        if (!isNumberCharacter(*c)) return false;
+    std::memcpy(text, begin, static_cast<std::size_t>(end - begin));
+    text[end - begin] = '\0';
+    char* stop = nullptr;
+    value = std::strtod(text, &stop);
+    return stop == text + (end - begin) && std::isfinite(value) && std::fabs(value) <= kCoordinateLimit;
+}
+
+// One whole 8-column coordinate field holding one number, rounded to single precision; false when the line ends
+// inside the field or the field holds anything else.
+bool readCoordinate(char const* line, long lineLength, int column, float& value) {
+    if (lineLength < column + 8) return false;
+    char const* begin = line + column;
+    char const* end = begin + 8;
+    while (begin < end && *begin == ' ') ++begin;
+    while (end > begin && end[-1] == ' ') --end;
+    double number = 0.0;
+    if (!parseCoordinateText(begin, end, number)) return false;
+    value = static_cast<float>(number);
+    return true;
+}
+
+// Why the coordinate field at the column cannot be read, or an empty text when it holds a number.
+std::string coordinateFieldProblem(char const* line, long lineLength, int column, char axis) {
+    const int width = 8;
+    char field[16];
+    copyColumns(line, lineLength, column, width, field);
+    char where[64];
+    std::snprintf(where, sizeof(where), "the %c coordinate (columns %d-%d)", axis, column + 1, column + width);
+    if (std::memchr(field, '\t', width))
+        return std::string(where) + " holds a tab: the fields of an atom line stand in fixed columns";
+    if (lineLength < column + width)
+        return std::string(where) + " is cut off: the line ends at column " + std::to_string(lineLength);
+    char const* begin = field;
+    char const* end = field + width;
+    while (begin < end && *begin == ' ') ++begin;
+    while (end > begin && end[-1] == ' ') --end;
+    if (begin == end) return std::string(where) + " is blank";
+    double value = 0.0;
+    if (!parseCoordinateText(begin, end, value)) {
+        std::string shown;
+        for (char const* c = field; c != field + width; ++c) shown += (*c >= ' ' && *c < 127) ? *c : '?';
+        return std::string(where) + " \"" + shown + "\" is not a finite number of at most 8 digits";
+    }
+    return std::string();
+}
+
+// The fields of a PQR atom line as the format defines them: separated by whitespace, "record serial name
+// residue [chain] residue-number x y z charge radius", the residue number optionally followed by an insertion
+// letter.
+struct sPqrFields {
+    int serial = 0;
+    char name[5] = {};
+    char resName[4] = {};
+    char chain = ' ';
+    int resSeq = 0;
+    char iCode = ' ';
+    float coordinates[3] = {};  // x, y, z, rounded to single precision as the columns are
+    double charge = 0.0;
+    double radius = 0.0;
+};
+
+// A whole token as a decimal integer of at most 9 digits with an optional sign.
+bool parseIntegerToken(char const* begin, char const* end, int& value) {
+    char const* digits = begin;
+    if (digits != end && (*digits == '-' || *digits == '+')) ++digits;
+    if (digits == end || end - digits > 9) return false;
+    for (char const* c = digits; c != end; ++c)
+        if (*c < '0' || *c > '9') return false;
+    value = static_cast<int>(std::strtol(std::string(begin, end).c_str(), nullptr, 10));
+    return true;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// True when the line splits into the 10 or 11 whitespace-separated fields of that form, every one of the
+// right kind; a line in fixed columns whose fields touch does not, and is read by its columns.
+bool splitPqrLine(char const* line, long lineLength, sPqrFields& out) {
+    char const* begin[12];
+    char const* end[12];
+    int count = 0;
+    long i = 0;
+    while (i < lineLength) {
+        while (i < lineLength && isBlank(line[i])) ++i;
+        if (i >= lineLength) break;
+        if (count == 12) return false;
+        begin[count] = line + i;
+        while (i < lineLength && !isBlank(line[i])) ++i;
+        end[count] = line + i;
+        ++count;
+    }
+    if (count != 10 && count != 11) return false;
+    const bool hasChain = count == 11;
+    auto length = [&](int k) { return static_cast<long>(end[k] - begin[k]); };
+    // The record, the serial, the atom name (at most 4 characters) and the residue name (at most 3).
+    if (!(length(0) == 4 && std::memcmp(begin[0], "ATOM", 4) == 0) &&
+        !(length(0) == 6 && std::memcmp(begin[0], "HETATM", 6) == 0))
+        return false;
+    if (!parseIntegerToken(begin[1], end[1], out.serial)) return false;
+    if (length(2) > 4 || length(3) > 3) return false;
+    int k = 4;
+    out.chain = ' ';
+    if (hasChain) {
+        if (length(k) != 1) return false;
+        out.chain = *begin[k];
+        ++k;
+    }
+    char const* numberEnd = end[k];
+    out.iCode = ' ';
+    if (numberEnd - begin[k] > 1 && (isUpperLetter(numberEnd[-1]) || isLowerLetter(numberEnd[-1]))) {
+        out.iCode = numberEnd[-1];
+        --numberEnd;
+    }
+    if (!parseIntegerToken(begin[k], numberEnd, out.resSeq)) return false;
+    ++k;
+    double numbers[5];
+    for (int n = 0; n < 5; ++n, ++k)
+        if (!parseCoordinateText(begin[k], end[k], numbers[n])) return false;
+    for (int n = 0; n < 3; ++n) out.coordinates[n] = static_cast<float>(numbers[n]);
+    out.charge = numbers[3];
+    out.radius = numbers[4];
+    std::memcpy(out.name, begin[2], static_cast<std::size_t>(length(2)));
+    out.name[length(2)] = '\0';
+    // Residue names stand right-aligned in their three columns (" NA"), as the residue tables expect.
+    std::memset(out.resName, ' ', 3);
+    std::memcpy(out.resName + 3 - length(3), begin[3], static_cast<std::size_t>(length(3)));
+    out.resName[3] = '\0';
+    return true;
 }
 
 // Columns trimmed of blanks at both ends, inner blanks kept.
@@ -132,7 +287,7 @@ long cClassicalParserPDB::lineEnd(long start) const {
 }
 
 long cClassicalParserPDB::nextLine(long start) const {
-    const long end = lineEnd(start);
+    const long end = findNewline(buffer.data(), start, length);
     return end < length ? end + 1 : length;
 }
 
@@ -162,7 +317,9 @@ int cClassicalParserPDB::classify(char const* text, long pos, long textLength) {
     if (textLength - pos < 6) return recordShort;
     char const* line = text + pos;
     const long lineLength = findLineEnd(text, pos, textLength) - pos;
-    if (startsWith(line, lineLength, "ATOM ")) return recordAtom;
+    // An atom line whose fields are separated by tabs is an atom line too: a PQR reader takes its fields, and a
+    // PDB reader reports it rather than leave the atom out unseen.
+    if (startsWith(line, lineLength, "ATOM ") || startsWith(line, lineLength, "ATOM\t")) return recordAtom;
     if (startsWith(line, lineLength, "HETATM")) return recordHetatm;
     if (startsWith(line, lineLength, "TER")) return recordTer;
     if (startsWith(line, lineLength, "ENDMDL")) return recordEndmdl;
@@ -182,6 +339,16 @@ int cClassicalParserPDB::readPDBLine(char const* text, long pos, long textLength
     if (code == recordAtom || code == recordHetatm) {
         char const* line = text + pos;
         const long lineLength = findLineEnd(text, pos, textLength) - pos;
+        sPqrFields pqr;
+        if (fileType == 1 && splitPqrLine(line, lineLength, pqr)) {
+            resSeq = pqr.resSeq;
+            chain = pqr.chain;
+            if (code == recordAtom) {
+                std::memcpy(resName, pqr.resName, 4);
+                std::memcpy(name, pqr.name, 5);
+            }
+            return code;
+        }
         resSeq = readNumberField(line, lineLength, 22, 4);
         chain = columnAt(line, lineLength, 21);
         if (code == recordAtom) {
@@ -193,27 +360,55 @@ int cClassicalParserPDB::readPDBLine(char const* text, long pos, long textLength
 }
 
 int cClassicalParserPDB::readPDBCoords(char const* line, cVector3& point, long lineLength) const {
-    point.x = readFloat(line, lineLength, 30, 8);
-    point.y = readFloat(line, lineLength, 38, 8);
-    point.z = readFloat(line, lineLength, 46, 8);
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    // A tab before the coordinates' last column means the fields do not stand in their columns.
+    coordinatesRead = !std::memchr(line, '\t', static_cast<std::size_t>(std::min<long>(lineLength, 54))) &&
+                      readCoordinate(line, lineLength, 30, x) && readCoordinate(line, lineLength, 38, y) &&
+                      readCoordinate(line, lineLength, 46, z);
+    if (coordinatesRead) {
+        point = cVector3(x, y, z);
+    } else {
+        point.x = readFloat(line, lineLength, 30, 8);
+        point.y = readFloat(line, lineLength, 38, 8);
+        point.z = readFloat(line, lineLength, 46, 8);
+    }
     return 1;
 }
 
 int cClassicalParserPDB::readPDBRecordFields(char const* line, cPDBAtom* atom, long lineLength) {
-    atom->serial = readNumberField(line, lineLength, 6, 5);
-    readTrimmed(line, lineLength, 12, 4, atom->name);
-    atom->altLoc[0] = columnAt(line, lineLength, 16);
+    sPqrFields pqr;
+    const bool pqrFields = fileType == 1 && splitPqrLine(line, lineLength, pqr);
+    if (pqrFields) {
+        atom->serial = pqr.serial;
+        std::memcpy(atom->name, pqr.name, sizeof(atom->name));
+        atom->altLoc[0] = ' ';
+        std::memcpy(atom->resName, pqr.resName, sizeof(atom->resName));
+        atom->chainID[0] = pqr.chain;
+        atom->resSeq = pqr.resSeq;
+        atom->iCode[0] = pqr.iCode;
+        atom->position = cVector3(pqr.coordinates[0], pqr.coordinates[1], pqr.coordinates[2]);
+        coordinatesRead = true;
+    } else {
+        atom->serial = readNumberField(line, lineLength, 6, 5);
+        readTrimmed(line, lineLength, 12, 4, atom->name);
+        atom->altLoc[0] = columnAt(line, lineLength, 16);
+        copyColumns(line, lineLength, 17, 3, atom->resName);
+        atom->chainID[0] = columnAt(line, lineLength, 21);
+        atom->resSeq = readNumberField(line, lineLength, 22, 4);
+        atom->iCode[0] = columnAt(line, lineLength, 26);
+        readPDBCoords(line, atom->position, lineLength);
+    }
     atom->altLoc[1] = '\0';
-    copyColumns(line, lineLength, 17, 3, atom->resName);
-    atom->chainID[0] = columnAt(line, lineLength, 21);
     atom->chainID[1] = '\0';
-    atom->resSeq = readNumberField(line, lineLength, 22, 4);
-    atom->iCode[0] = columnAt(line, lineLength, 26);
     atom->iCode[1] = '\0';
-    readPDBCoords(line, atom->position, lineLength);
 
     atom->occupancy = atom->tempFactor = atom->charge = atom->pqrRadius = 0.0f;
-    if (lineLength > 54) {
+    if (pqrFields) {
+        atom->charge = toFiniteFloat(pqr.charge);
+        atom->pqrRadius = toFiniteFloat(pqr.radius);
+    } else if (lineLength > 54) {
         if (fileType == 1) {
             readPqrColumns(line, lineLength, atom->charge, atom->pqrRadius);
         } else {
@@ -221,17 +416,19 @@ int cClassicalParserPDB::readPDBRecordFields(char const* line, cPDBAtom* atom, l
             atom->tempFactor = readFloat(line, lineLength, 60, 6);
         }
     }
+    // A whitespace-separated PQR line has no segment or element columns.
+    const long columnsLength = pqrFields ? 0 : lineLength;
     atom->segID[0] = '\0';
-    if (lineLength > 72) readTrimmed(line, lineLength, 72, 4, atom->segID);
+    if (columnsLength > 72) readTrimmed(line, lineLength, 72, 4, atom->segID);
 
     char* element = atom->element;
     element[0] = element[1] = element[2] = '\0';
-    const char c76 = upper(columnAt(line, lineLength, 76));
-    const char c77 = columnAt(line, lineLength, 77);
-    if (lineLength > 76 && isUpperLetter(c76)) {
+    const char c76 = upper(columnAt(line, columnsLength, 76));
+    const char c77 = columnAt(line, columnsLength, 77);
+    if (columnsLength > 76 && isUpperLetter(c76)) {
         element[0] = c76;
         if (isLowerLetter(lower(c77))) element[1] = lower(c77);
-    } else if (lineLength > 76 && isUpperLetter(upper(c77))) {
+    } else if (columnsLength > 76 && isUpperLetter(upper(c77))) {
         element[0] = upper(c77);
     } else {
         for (char const* c = atom->name; *c; ++c) {
@@ -242,6 +439,22 @@ int cClassicalParserPDB::readPDBRecordFields(char const* line, cPDBAtom* atom, l
         }
     }
     return 1;
+}
+
+std::string cClassicalParserPDB::coordinateProblem(char const* line, long lineLength) const {
+    char const* tab = static_cast<char const*>(std::memchr(line, '\t', static_cast<std::size_t>(lineLength)));
+    if (tab && tab - line < 54)
+        return "a tab in column " + std::to_string(tab - line + 1) +
+               ": the fields of an atom line stand in fixed columns, not between tabs";
+    static const struct {
+        int column;
+        char axis;
+    } fields[] = {{30, 'x'}, {38, 'y'}, {46, 'z'}};
+    for (auto const& f : fields) {
+        std::string problem = coordinateFieldProblem(line, lineLength, f.column, f.axis);
+        if (!problem.empty()) return problem;
+    }
+    return "the coordinates cannot be read";
 }
 
 void cClassicalParserPDB::readMissResRecordFields(char const* line, long lineLength) {
@@ -303,6 +516,9 @@ bool cClassicalParserPDB::loadBuffer(std::string const& fileName) {
     char chunk[65536];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof(chunk), file.get())) > 0) buffer.insert(buffer.end(), chunk, chunk + n);
+    // Old Mac line ends (a CR alone) end lines too; a CR before a newline is left to the line stepping.
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        if (buffer[i] == '\r' && (i + 1 == buffer.size() || buffer[i + 1] != '\n')) buffer[i] = '\n';
     length = static_cast<long>(buffer.size());
     buffer.push_back('\0');
     return true;
@@ -436,16 +652,16 @@ void cClassicalParserPDB::closeChain(sModelPass& pass) {
 }
 
 void cClassicalParserPDB::takeAtomLine(sModelPass& pass, char const* line, long lineLength, int code) {
-    const char chain = columnAt(line, lineLength, 21);
-    const int resSeq = readNumberField(line, lineLength, 22, 4);
+    cPDBAtom& atom = pass.atom;
+    readAtom(line, lineLength, code, atom);
+    const char chain = atom.chainID[0];
+    const int resSeq = atom.resSeq;
     if (pass.afterTer) {
         pass.chainFirstResSeq = resSeq;
     } else if (segmentMode == 0 && chain != pass.previousChain) {
         closeChain(pass);
         pass.chainFirstResSeq = resSeq;
     }
-    cPDBAtom& atom = pass.atom;
-    readAtom(line, lineLength, code, atom);
     atom.index = nAtoms;
     atom.segment = nSegments;
     if (keepAtom(atom, pass.aminoNucleicOnly, pass.filter) && nAtoms < countedAtoms) {
@@ -460,6 +676,7 @@ void cClassicalParserPDB::takeAtomLine(sModelPass& pass, char const* line, long 
             if (nSegments < countedChains)
                 pass.chains[nSegments].residues.emplace(pass.residueCounter, atom.getResCode());
         }
+        if (!coordinatesRead) noteUnreadableCoordinates(line, lineLength);
         pass.atoms[nAtoms] = atom;
         ++nAtoms;
     }
@@ -468,10 +685,19 @@ void cClassicalParserPDB::takeAtomLine(sModelPass& pass, char const* line, long 
     pass.afterTer = false;
 }
 
+void cClassicalParserPDB::noteUnreadableCoordinates(char const* line, long lineLength) {
+    if (unreadableLine != 0) return;
+    char const* text = buffer.data();
+    unreadableLine = 1 + std::count(text, line, '\n');
+    unreadableReason = coordinateProblem(line, lineLength);
+}
+
 void cClassicalParserPDB::parseFields(cPDBSegment* chains, cPDBAtom* atoms, bool aminoNucleicOnly, char skipChain) {
     nAtoms = 0;
     nSegments = 0;
     nWaters = 0;
+    unreadableLine = 0;
+    unreadableReason.clear();
     sModelPass pass;
     pass.chains = chains;
     pass.atoms = atoms;
@@ -510,6 +736,8 @@ bool cClassicalParserPDB::parseFields(char const* /*text*/, cTrajectory& traject
                                       bool aminoNucleicOnly) {
     nAtoms = 0;
     nWaters = 0;
+    unreadableLine = 0;
+    unreadableReason.clear();
 
     std::vector<cVector3>* frame = trajectory.frames.empty() ? nullptr : &trajectory.frames.back();
     long writable = 0;
@@ -527,6 +755,7 @@ bool cClassicalParserPDB::parseFields(char const* /*text*/, cTrajectory& traject
             const long lineLength = lineEnd(pos) - pos;
             readAtom(text + pos, lineLength, code, atom);
             if (keepAtom(atom, aminoNucleicOnly, filter)) {
+                if (!coordinatesRead) noteUnreadableCoordinates(text + pos, lineLength);
                 if (nAtoms < writable) (*frame)[static_cast<std::size_t>(nAtoms)] = atom.position;
                 ++nAtoms;
             }
@@ -547,7 +776,9 @@ bool cClassicalParserPDB::parseFields(char const* /*text*/, cTrajectory& traject
     }
     position = pos;
 
-    // A model that does not match the structure atom for atom is not a frame.
-    if (frame && (nAtoms != trajectory.nAtoms || nAtoms > writable)) trajectory.frames.pop_back();
+    // A model that does not match the structure atom for atom, or whose coordinates cannot all be read, is not a
+    // frame.
+    if (frame && (nAtoms != trajectory.nAtoms || nAtoms > writable || unreadableLine != 0))
+        trajectory.frames.pop_back();
     return more;
 }

@@ -44,10 +44,12 @@ public:
     // is not a readable regular file. `extra` has no effect. Programs read structures with readStructure
     // (structureFile.h), which follows this with parseFields.
     bool readFile(std::string const& fileName, int& nChains, int& nAtoms, int segmentMode, int extra = 0);
-    // Fills the caller's arrays (at least the counts readFile returned) from the first model.
+    // Fills the caller's arrays (at least the counts readFile returned) from the first model. A kept atom whose
+    // coordinates cannot be read (see unreadableLine) gets the columns' lenient values.
     void parseFields(cPDBSegment* chains, cPDBAtom* atoms, bool aminoNucleicOnly, char skipChain = ' ');
     // Reads the model starting at `position` into the trajectory's last frame; a model whose kept-atom count
-    // differs from the trajectory's atom count is removed again. Returns whether another model follows, with
+    // differs from the trajectory's atom count, or with a kept atom whose coordinates cannot be read, is removed
+    // again. Returns whether another model follows, with
     // `position` at its first atom line. `text` is not read.
     bool parseFields(char const* text, cTrajectory& trajectory, long& position, bool aminoNucleicOnly);
 
@@ -62,8 +64,12 @@ public:
     int readPDBRecordFields(char const* line, cPDBAtom* atom, long lineLength);
     // Appends a REMARK 465 entry's residue number to its chain's missing-residue list.
     void readMissResRecordFields(char const* line, long lineLength);
-    // The three coordinate columns of an atom line, rounded to single precision; returns 1.
+    // The three coordinate columns of an atom line, rounded to single precision; returns 1. A field that is not
+    // one finite number within the coordinate limit filling its columns (the line cut inside it, a tab, "nan",
+    // trailing text) reads leniently (text that is no number as 0) and clears coordinatesRead.
     int readPDBCoords(char const* line, cVector3& point, long lineLength) const;
+    // Why the coordinates of an atom line cannot be read: the first field that fails and how.
+    std::string coordinateProblem(char const* line, long lineLength) const;
     // Trim blanks from both ends of the first n characters in place; return the remaining length.
     static int deleteSpacesInAString(char* text, int n);
     static int deleteSpacesInAString2(char* text, int n);
@@ -80,6 +86,10 @@ public:
     std::vector<char> buffer;  // the whole file and one NUL
     int segmentMode = 0;       // 0: chain change or TER, 1: TER, 2: one chain per model
     std::map<unsigned int, cSequence> sequences;
+    // The first kept atom line (counted from 1) of the last parseFields call whose coordinates could not be read,
+    // 0 when every one could, and why. A structure with such a line is refused by readStructure.
+    long unreadableLine = 0;
+    std::string unreadableReason;
 
 private:
     // Observed residue range of one chain identifier's ATOM lines, for the missing-residue records.
@@ -132,9 +142,12 @@ private:
     int classify(char const* text, long position, long textLength);
     // The system's atom filter; counts dropped non-hydrogen water atoms in nWaters.
     bool keepAtom(cPDBAtom const& atom, bool aminoNucleicOnly, sFilterState& state);
+    // Records the first kept atom line with unreadable coordinates.
+    void noteUnreadableCoordinates(char const* line, long lineLength);
     long lineEnd(long start) const;
     long nextLine(long start) const;
 
     int countedChains = 0;  // counts of the last readFile: the caller's array sizes
     int countedAtoms = 0;
+    mutable bool coordinatesRead = true;  // whether the last readPDBCoords found three numbers
 };

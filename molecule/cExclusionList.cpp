@@ -8,6 +8,7 @@
 #include "cPDBAtom.h"
 #include "intervalTokens.h"
 #include "stringFormat.h"
+#include "textFile.h"
 
 std::string cExclusionList::cSequenceInterval::str() const {
     std::string text(1, chain);
@@ -88,16 +89,16 @@ std::string readExclusionLine(cExclusionList& list, std::string const& line) {
 
 void cExclusionList::readFromFile(std::string const& name) {
     info->printInfo("Reading Excluded Connections file");
-    std::ifstream file(name);
-    if (!file.is_open()) {
+    std::ifstream file;
+    // Only a regular file: a FIFO or a device such as /dev/zero would block the run or never end.
+    if (!openRegularFile(name, file)) {
         info->printInfo("Cannot open Excluded Connections  file", name);
         return;
     }
     info->printInfo("Excluded connections filename", name);
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(file, line)) {
-        ++lineNumber;
+    for (intervalTokens::sLine const& entry : intervalTokens::readLines(*file.rdbuf())) {
+        std::string const& line = entry.text;
+        int const lineNumber = entry.number;
         if (intervalTokens::isCommentOrBlockMark(line)) continue;
         std::string reason;
         if (line.size() > intervalTokens::maxLineLength) {

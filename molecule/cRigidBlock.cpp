@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <iterator>
-#include <sstream>
 
 #include "cInfo.h"
 #include "cPDBAtom.h"
 #include "intervalTokens.h"
 #include "stringFormat.h"
+#include "textFile.h"
 
 using tSequenceInterval = cExclusionList::cSequenceInterval;
 
@@ -134,12 +134,6 @@ void reportSkipped(cInfo* info, char const* what, int lineNumber, std::string co
                     reason + ": " + intervalTokens::excerpt(text));
 }
 
-std::string readAll(std::ifstream& file) {
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 bool overlong(cInfo* info, intervalTokens::sLine const& line) {
     if (line.text.size() <= intervalTokens::maxLineLength) return false;
     reportSkipped(info, "line", line.number,
@@ -149,7 +143,7 @@ bool overlong(cInfo* info, intervalTokens::sLine const& line) {
 }  // namespace
 
 void cBlockList::readFileNewFormat(std::ifstream& file) {
-    for (intervalTokens::sLine const& line : intervalTokens::splitLines(readAll(file))) {
+    for (intervalTokens::sLine const& line : intervalTokens::readLines(*file.rdbuf())) {
         if (intervalTokens::isCommentOrBlockMark(line.text) || overlong(info, line)) continue;
         std::vector<std::string> const tokens = split(line.text, " \t\n\r");
         if (tokens.empty()) continue;
@@ -168,7 +162,7 @@ void cBlockList::readFileNewFormat(std::ifstream& file) {
 }
 
 void cBlockList::readFile(std::ifstream& file) {
-    for (intervalTokens::sLine const& line : intervalTokens::splitLines(readAll(file))) {
+    for (intervalTokens::sLine const& line : intervalTokens::readLines(*file.rdbuf())) {
         if (intervalTokens::isCommentOrBlockMark(line.text)) {
             blocks.emplace_back();
             continue;
@@ -190,8 +184,9 @@ void cBlockList::readFile(std::ifstream& file) {
 void cBlockList::readBlockFile(std::string const& name, bool newFormat, char const* kind) {
     std::string const kindText(kind);
     info->printInfo(("Reading " + kindText + " file").c_str());
-    std::ifstream file(name);
-    if (!file.is_open()) {
+    std::ifstream file;
+    // Only a regular file: a FIFO or a device such as /dev/zero would block the run or never end.
+    if (!openRegularFile(name, file)) {
         info->printInfo(("Cannot open " + kindText + " file").c_str(), name);
         return;
     }

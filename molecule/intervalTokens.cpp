@@ -2,6 +2,9 @@
 #include "intervalTokens.h"
 
 #include <climits>
+#include <string>
+
+#include "textFile.h"
 
 std::vector<std::string> split(std::string const& text, std::string const& delimiters) {
     std::vector<std::string> pieces;
@@ -85,17 +88,20 @@ bool digitsToInt(std::string const& digits, int& value) {
     return true;
 }
 
-std::vector<sLine> splitLines(std::string const& text) {
+std::vector<sLine> readLines(std::streambuf& in) {
     std::vector<sLine> lines;
-    int number = 1;
-    std::size_t start = 0;
-    std::size_t const n = text.size();
-    for (std::size_t i = 0; i <= n; ++i) {
-        if (i < n && text[i] != '\n' && text[i] != '\r') continue;
-        if (i > start) lines.push_back({number, text.substr(start, i - start)});
-        if (i < n && text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-        ++number;
-        start = i + 1;
+    int number = 0;
+    std::string text;
+    bool overlong = false;
+    while (nextLine(in, text, maxLineLength + 1, overlong)) {
+        // A CR alone (old Mac line ends) also ends a line.
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != '\r') continue;
+            ++number;
+            if (i > start) lines.push_back({number, text.substr(start, i - start)});
+            start = i + 1;
+        }
     }
     return lines;
 }

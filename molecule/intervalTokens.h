@@ -3,6 +3,7 @@
 // lines of any length are safe to scan.
 #pragma once
 
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ struct sLine {
     int number;
     std::string text;
 };
-// Splits a whole file into its non-empty lines at '\n', '\r' and "\r\n".
-std::vector<sLine> splitLines(std::string const& text);
+// The non-empty lines of a file, ended by '\n', '\r' or "\r\n". A line keeps at most maxLineLength + 1
+// characters, so that memory stays bounded and a longer line is still known as too long.
+std::vector<sLine> readLines(std::streambuf& in);
 
 // At most 40 characters of a line, for a log message.
 std::string excerpt(std::string const& text);

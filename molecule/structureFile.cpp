@@ -2,6 +2,7 @@
 #include "structureFile.h"
 
 #include <cstdio>
+#include <string>
 
 #include "endRun.h"
 
@@ -19,6 +20,13 @@ sStructureFile readStructure(std::string const& fileName, bool aminoNucleicOnly,
     molecule.chains.resize(static_cast<size_t>(nChains));
     file.reader->parseFields(molecule.chains.data(), molecule.atoms.data(), aminoNucleicOnly);
     molecule.atoms.resize(static_cast<size_t>(file.reader->nAtoms));
+    if (file.reader->unreadableLine != 0) {
+        // Coordinates that cannot be read would put atoms at made-up places: the structure is not used.
+        file.error =
+            fileName + ", line " + std::to_string(file.reader->unreadableLine) + ": " + file.reader->unreadableReason;
+        molecule.atoms.clear();
+        molecule.chains.clear();
+    }
     return file;
 }
 

@@ -13,7 +13,8 @@ struct sStructureFile {
     cMolecule molecule;
     // The reader, which holds the file's text: further models (hasMoreModels) are read from it as frames.
     std::unique_ptr<cClassicalParserPDB> reader;
-    // Why the file could not be read ("could not open pdb file <name>"); empty when it was read.
+    // Why the file could not be read ("could not open pdb file <name>", or "<name>, line <n>: <what>" for an
+    // atom whose coordinates cannot be read); empty when it was read.
     std::string error;
 
     bool isRead() const { return error.empty(); }
@@ -25,5 +26,5 @@ struct sStructureFile {
 sStructureFile readStructure(std::string const& fileName, bool aminoNucleicOnly, int segmentMode = 1);
 
 // The same for a structure a run is given: a file that cannot be read ends the run with status 1 after
-// "Error: could not open pdb file <name>" on standard output.
+// "Error: " and the error on standard output.
 sStructureFile readStructureOrEndRun(std::string const& fileName, bool aminoNucleicOnly, int segmentMode = 1);

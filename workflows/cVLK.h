@@ -48,8 +48,10 @@ public:
     cVLK(cParameters* params, int width);
     cVLK(const cVLK&) = delete;
     cVLK& operator=(const cVLK&) = delete;
-    // Writes the requested log files, then frees everything the driver owns.
+    // Writes the requested log files (unless done), then frees everything the driver owns.
     ~cVLK();
+    // Writes the requested log files once: at the end of the run, or when it ends early.
+    void writeLogFiles();
 
     // Input lists.
     void readBlocks();
@@ -87,6 +89,10 @@ public:
     // all-atom block ids and masses; totalMass receives the kept atoms' mass. Returns the number of atoms.
     int computeIndices(std::vector<cPDBAtom>& atoms, double& totalMass);
     void doNMA();
+    // Before an elastic network is solved: false (logged) when the blocks have no internal motion (one block);
+    // lowers the mode count to the motions the blocks have; ends the run (log kept) when the modes cannot fit in
+    // the memory left.
+    bool boundModeCount();
 
     // Motion tree and domains: the tree of all modes at once or of one mode (0-based) into motionTree; the cut
     // of that tree into --nDomains domains, logged and written as domain trajectories.
@@ -152,6 +158,12 @@ public:
     void minimizeConformation(std::vector<cVector3>& positions, cMolecule const* mol) const;
     void minimizeConformation(std::vector<cPDBAtom>& atoms, cMolecule const* mol) const;
 
+    // Frames the output steps of this run will write (domains, decoys or mode trajectories); and the check made
+    // before them: when those frames need more space than the output directory has free, the run ends (log kept,
+    // status kRunFailedStatus) with a message saying how much.
+    double outputFrameCount() const;
+    void endRunUnlessOutputFits() const;
+
     // True once a normal-mode engine holds at least one mode (or principal component) over the structure's atoms;
     // the steps that read modes need one.
     bool hasModes() const;
@@ -188,6 +200,7 @@ public:
 
 private:
     cParameters* params;  // borrowed option record
+    bool logFilesWritten = false;
 
     // Trajectory inputs. The frames read at most (--frames) and the log line when that limit stopped a reader.
     std::size_t frameLimit() const;

@@ -12,6 +12,7 @@
 
 #include "cInfo.h"
 #include "endRun.h"
+#include "outputFile.h"
 #include "stringFormat.h"
 #include "structureFile.h"
 #include "textInput.h"
@@ -206,6 +207,9 @@ std::string cZdockDocking::partnerPath(std::string const& transformsPath, std::s
 int cZdockDocking::readPDB(std::string const& receptorPath, std::string const& ligandPath) {
     info->printInfo("Reading PDB files");
     info->printInfo("Reading receptor PDB file", receptorPath);
+    // The partners are inputs of the run too: no output replaces them.
+    cOutputFile::protectInput(receptorPath);
+    cOutputFile::protectInput(ligandPath);
     // Every residue but water: the partners of a docking run may carry cofactors.
     sStructureFile r = readStructureOrEndRun(receptorPath, false, 0);
     receptor.atoms = std::move(r.molecule.atoms);
@@ -222,7 +226,7 @@ int cZdockDocking::readPDB(std::string const& receptorPath, std::string const& l
         if (!ligand.atoms.empty()) return static_cast<int>(ligand.atoms.size());
     }
     info->printInfo("No atoms read, exiting");
-    endRun(0);
+    endRun(kRunFailedStatus);
 }
 
 cSpatialTransform cZdockDocking::poseTransform(ZdockPose const& pose) const {

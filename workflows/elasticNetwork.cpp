@@ -5,6 +5,7 @@
 #include "NeighbourList.h"
 #include "cAtomGrid.h"
 #include "cVLK.h"
+#include "networkBudget.h"
 
 int cVLK::computeIndices(std::vector<cPDBAtom>& atoms, double& totalMass) {
     positions.clear();
@@ -55,6 +56,7 @@ void cVLK::constructHessian() {
     int const n = static_cast<int>(atoms.size());
     cAtomGrid<cPDBAtom, cPDBAtom::cNeighbourList<cPDBAtom>> grid;
     grid.initPointer(atoms.data(), n, nullptr, params->cutoff);
+    endRunUnlessNetworkFits(grid, info.get());
     cPDBAtom::cNeighbourList<cPDBAtom> lonely;
     grid.detectDisconnectedAtoms(atoms.data(), n, &lonely);
     info->printInfo("Number of disconnected atoms", static_cast<int>(lonely.size()));

@@ -51,10 +51,15 @@ void cVLK::minimizeConformation(std::vector<cVector3>& positions, cMolecule cons
     Eigen::VectorXd gradient;
     double const current = energy.getLinearApprox(x, gradient);
 
+    if (solver.status == oopt::Solver::Status::notFinite || !std::isfinite(current) ||
+        !std::isfinite(gradient.norm()) || !x.allFinite()) {
+        // A structure stretched beyond any bond (an amplitude far too large) has no finite energy: it is written
+        // as the motion left it, and no NaN reaches the log.
+        info->printInfo("Warning: energy or gradient not finite, structure not minimized", "");
+        return;
+    }
     for (int k = 0; k < n; ++k) positions[k] = cVector3(x.data() + 3 * k);
 
-    if (solver.status == oopt::Solver::Status::notFinite)
-        info->printInfo("Warning: energy or gradient not finite, minimization stopped", "");
     info->printInfo("Current energy", current);
     info->printInfo("N minimization steps", solver.lastIteration);
     info->printInfo("Current Gradient norm", gradient.norm());

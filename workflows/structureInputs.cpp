@@ -26,7 +26,7 @@ int cVLK::readPDB(cMolecule& target, const std::string& fileName) {
     info->printInfo("Number of atoms read", nAtoms);
     if (nAtoms == 0) {
         info->printInfo("No atoms read, exiting");
-        endRun(0);
+        endRun(kRunFailedStatus);
     }
 
     if (params->minimize) {

@@ -118,6 +118,7 @@ void cVLK::readFurtherModels() {
 
     if (pdbReader && pdbReader->hasMoreModels) {
         cSkipReport leftOut(info.get());
+        int unreadable = 0;
         bool more = true;
         int model = 1;
         while (more) {
@@ -129,12 +130,23 @@ void cVLK::readFurtherModels() {
             std::size_t const before = trajectory->frames.size();
             trajectory->frames.emplace_back(static_cast<std::size_t>(n), cVector3(0.0, 0.0, 0.0));
             more = pdbReader->parseFields(nullptr, *trajectory, nextModelPosition, !params->hetatm);
-            // The reader takes a model back when its atoms are not the structure's atom for atom.
-            if (trajectory->frames.size() == before)
-                leftOut.add(formatString("Model %d left out", model),
-                            formatString("%d atoms, the structure has %d", pdbReader->nAtoms, n));
+            // The reader takes a model back when its atoms are not the structure's atom for atom, or when the
+            // coordinates of one of them cannot be read.
+            if (trajectory->frames.size() == before) {
+                if (pdbReader->unreadableLine != 0) {
+                    ++unreadable;
+                    leftOut.add(
+                        formatString("Model %d left out", model),
+                        formatString("line %ld: %s", pdbReader->unreadableLine, pdbReader->unreadableReason.c_str()));
+                } else {
+                    leftOut.add(formatString("Model %d left out", model),
+                                formatString("%d atoms, the structure has %d", pdbReader->nAtoms, n));
+                }
+            }
         }
-        if (leftOut.total() > 0) info->printInfo("Models left out (atom count differs)", leftOut.total());
+        if (leftOut.total() > unreadable)
+            info->printInfo("Models left out (atom count differs)", leftOut.total() - unreadable);
+        if (unreadable > 0) info->printInfo("Models left out (coordinates cannot be read)", unreadable);
     }
     completeFrameWeights();
 }

@@ -55,8 +55,12 @@ TEST(ParametersPreprocess, RewritesThreeOrMorePdbWords) {
          {"prog", "a.pdb", "--mypdbflag", "a.pdb", "--mypdbflag", "b.pdb", "--mypdbflag", "c.pdb", "d.pdb", "-n", "5"}},
         {{"prog", "a.pdb", "b.pdb"}, {"prog", "a.pdb", "b.pdb"}},
         {{"prog", "a.PDB", "b.pdb", "c.pdb"}, {"prog", "a.PDB", "b.pdb", "c.pdb"}},
-        {{"prog", "-o", "out.pdb", "a.pdb", "b.pdb"},
-         {"prog", "-o", "out.pdb", "--mypdbflag", "out.pdb", "--mypdbflag", "a.pdb", "b.pdb"}},
+        // The value of an option is never a structure: an output name, a block file named .pdb.
+        {{"prog", "-o", "out.pdb", "a.pdb", "b.pdb"}, {"prog", "-o", "out.pdb", "a.pdb", "b.pdb"}},
+        {{"prog", "a.pdb", "b.pdb", "--blocks", "blocks.pdb"}, {"prog", "a.pdb", "b.pdb", "--blocks", "blocks.pdb"}},
+        {{"prog", "a.pdb", "--mode", "3", "-dcd", "t.pdb", "b.pdb", "c.pdb", "-o"},
+         {"prog", "a.pdb", "--mypdbflag", "a.pdb", "--mode", "3", "-dcd", "t.pdb", "--mypdbflag", "b.pdb", "c.pdb",
+          "-o"}},
         {{"prog", "x.pdb", "dir.old/model", "y.pdb", "pdb"},
          {"prog", "x.pdb", "--mypdbflag", "x.pdb", "dir.old/model", "--mypdbflag", "y.pdb", "pdb"}},
     };
@@ -279,14 +283,15 @@ TEST(ParametersParse, ValuesAreCopiedWithTheirRules) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ParametersParse, ModelListFromPdbWords) {
+TEST(ParametersParse, PdbWordsThatAreOptionValuesAreNoStructures) {
     EXPECT_EXIT(
         {
             fclose(stdout);
             cParameters* p = parseWords({"velk", "-o", "out.pdb", "a.pdb", "b.pdb"});
+            // The output name is no structure: the two structures are the input and the reference.
             CHECK_OR_EXIT(p->outputName == "out.pdb" && p->outputMask == "out");
-            CHECK_OR_EXIT(p->modelFiles == std::vector<std::string>({"out.pdb", "a.pdb"}));
-            CHECK_OR_EXIT(p->inputFile == "b.pdb" && p->referenceFile.empty());
+            CHECK_OR_EXIT(p->modelFiles.empty());
+            CHECK_OR_EXIT(p->inputFile == "a.pdb" && p->referenceFile == "b.pdb");
             // The command line keeps the words as typed, before the rewriting.
             CHECK_OR_EXIT(p->commandLine == "velk -o out.pdb a.pdb b.pdb ");
             _Exit(0);
@@ -308,6 +313,18 @@ TEST(ParametersParse, BadNumbersAreCommandLineErrors) {
         {{"velk", "in.pdb", "-c", "inf"}, "Couldn't read argument value from string 'inf'"},
         {{"velk", "in.pdb", "-s", ""}, "Couldn't read argument value from string ''"},
         {{"velk"}, "Required argument missing: input"},
+        // Values outside the ranges that mean anything.
+        {{"velk", "in.pdb", "-s", "-1"}, "Value '-1' does not meet constraint: a number, 0 or more"},
+        {{"velk", "in.pdb", "--nSteps", "0"}, "Value '0' does not meet constraint: a number, 1 or more"},
+        {{"velk", "in.pdb", "--frames", "0"}, "Value '0' does not meet constraint: a number, 1 or more"},
+        {{"velk", "in.pdb", "-t", "0"}, "Value '0' does not meet constraint: a positive finite number"},
+        {{"velk", "in.pdb", "-t", "-0.1"}, "Value '-0.1' does not meet constraint: a positive finite number"},
+        {{"velk", "in.pdb", "-r", "-2"}, "Value '-2' does not meet constraint: a finite number, 0 or more"},
+        {{"velk", "in.pdb", "--nDomains", "-1"}, "Value '-1' does not meet constraint: a number, 0 or more"},
+        {{"velk", "in.pdb", "-d", "2"}, "Value .2. does not meet constraint: 0 "},
+        {{"velk", "in.pdb", "-d", "-1"}, "Value .-1. does not meet constraint: 0 "},
+        {{"velk", "in.pdb", "--covScaling", "0"}, "Value '0' does not meet constraint: a positive finite number"},
+        {{"velk", "in.pdb", "--covScaling", "-5"}, "Value '-5' does not meet constraint: a positive finite number"},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(

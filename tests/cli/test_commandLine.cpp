@@ -195,9 +195,9 @@ TEST_F(CommandLine, NoLogFilesByDefault) {
     EXPECT_EQ(r.out.find("\nTiming" + std::string(59, '.')), std::string::npos);
 }
 
-TEST_F(CommandLine, UnwritableLogFilesAreReportedAndTheRunEndsNormally) {
+TEST_F(CommandLine, UnwritableLogFilesAreReportedAndFailTheRun) {
     const RunResult r = runVelk({"in.pdb", "-x", "-j", "-o", "missing/dir/out"}, dir);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     const std::string item = "Cannot open file for writing" + std::string(37, '.') + " : ";
     EXPECT_NE(r.out.find(item + "missing/dir/out.log\n"), std::string::npos);
     EXPECT_NE(r.out.find(item + "missing/dir/out.json\n"), std::string::npos);
@@ -222,11 +222,12 @@ TEST_F(CommandLine, StepsThatNeedModesAreSkippedWithoutAnEngine) {
 
 TEST_F(CommandLine, ModeFilesAreSkippedWhenNoModeWasComputed) {
     // At a cutoff of 0.5 A no atom has a neighbour: the engine finds no mode, and neither mode-file format
-    // writes a file.
+    // writes a file; with nothing to analyse the run ends with status 1.
     copyFixture("1ubi.pdb", dir + "/ubi.pdb");
     for (const std::string format : {"1", "2"}) {
         const RunResult r = runVelk({"ubi.pdb", "-c", "0.5", "-f", format, "--nDomains", "2", "--analyze"}, dir);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find("=Error: no normal mode found, nothing to analyse="), std::string::npos);
         EXPECT_NE(r.out.find("=Skipping mode files: no normal modes="), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("=No modes computed, no output written="), std::string::npos);
         EXPECT_NE(r.out.find("=Skipping domains: no normal modes="), std::string::npos);
@@ -293,23 +294,26 @@ TEST_F(CommandLine, StructureInputIsReadAndLogged) {
 }
 
 TEST_F(CommandLine, StructureFilesThatCannotBeUsed) {
-    // Missing file or a directory: the reader's message on standard output, status 1.
-    for (const std::string name : {"absent.pdb", "."}) {
+    // Missing file or a directory: the reader's message on standard output, status 1, the log file kept (the
+    // output mask of "." is "." itself).
+    const std::pair<std::string, std::string> inputs[] = {{"absent.pdb", "absent"}, {".", "."}};
+    for (const auto& [name, mask] : inputs) {
         const RunResult r = runVelk({name, "-x"}, dir);
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_NE(r.out.find("Error: could not open pdb file " + name + "\n"), std::string::npos) << name;
-        EXPECT_FALSE(fileExists(dir + "/" + name + ".log"));
+        const std::string log = readFile(dir + "/" + mask + ".log");
+        EXPECT_NE(log.find("Input PDB file"), std::string::npos) << name;
     }
-    // Only water and an ion: nothing is kept, the run ends normally without writing a log file.
+    // Only water and an ion: nothing is kept, the run ends with status 1 after writing its log file.
     writeFile(dir + "/water.pdb",
               "HETATM    1  O   HOH A   1       1.000   2.000   3.000  1.00  0.00           O\n"
               "HETATM    2 ZN    ZN A   2       4.000   5.000   6.000  1.00  0.00          ZN\n"
               "END\n");
     const RunResult r = runVelk({"water.pdb", "-x"}, dir);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("=No atoms read, exiting="), std::string::npos);
     EXPECT_EQ(r.out.find("Main Reference"), std::string::npos);
-    EXPECT_FALSE(fileExists(dir + "/water.log"));
+    EXPECT_NE(readFile(dir + "/water.log").find("=No atoms read, exiting="), std::string::npos);
 }
 
 TEST_F(CommandLine, EmptyArgumentVectorIsAParseError) {

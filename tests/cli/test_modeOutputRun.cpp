@@ -226,7 +226,7 @@ TEST(ModeOutputRun, MinimizedTrajectoriesRestoreBondLengths) {
 }
 
 // Every kind of file a run writes, when its writing fails (a full device at its name), is reported and
-// removed, and the run writes the others and ends normally.
+// removed, and the run writes the others, then ends with status 1: it could not write what it was asked for.
 TEST(ModeOutputRun, WriteFailuresAreReportedAndLeaveNoFile) {
     if (!fullDeviceAvailable()) GTEST_SKIP() << "/dev/full is not available";
     TempDirectory temp;
@@ -236,7 +236,7 @@ TEST(ModeOutputRun, WriteFailuresAreReportedAndLeaveNoFile) {
                                               "ubi_col_1.txt", "ubi.log",          "ubi.json"};
     for (std::string const& name : failing) ASSERT_EQ(symlink("/dev/full", (dir + "/" + name).c_str()), 0);
     RunResult const r = runVelk({"ubi.pdb", "-n", "2", "-s", "2", "--linear", "-f", "1", "--analyze", "-x", "-j"}, dir);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 1) << r.err;
     std::string const item = "Error : cannot write output";
     for (std::string const& name : failing) {
         EXPECT_NE(r.out.find(item + std::string(65 - item.size(), '.') + " : " + name + "\n"), std::string::npos)
@@ -255,7 +255,7 @@ TEST(ModeOutputRun, WriteFailuresAreReportedAndLeaveNoFile) {
     }
 
     // The other writers: rigid-block mode files, domain files, the fit toward a reference and the trust-region
-    // dynamics (the input as its own reference), each on a full device; the run goes on and ends normally.
+    // dynamics (the input as its own reference), each on a full device; the run goes on and ends with status 1.
     struct Case {
         std::vector<std::string> words;
         std::vector<std::string> failing;
@@ -271,7 +271,7 @@ TEST(ModeOutputRun, WriteFailuresAreReportedAndLeaveNoFile) {
     for (Case const& c : cases) {
         for (std::string const& name : c.failing) ASSERT_EQ(symlink("/dev/full", (dir + "/" + name).c_str()), 0);
         RunResult const run = runVelk(c.words, dir);
-        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.status, 1) << run.err;
         for (std::string const& name : c.failing) {
             EXPECT_NE(run.out.find(item + std::string(65 - item.size(), '.') + " : " + name + "\n"), std::string::npos)
                 << name << "\n"

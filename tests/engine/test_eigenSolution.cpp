@@ -405,7 +405,7 @@ TEST(EigenSolution, AdenylateKinaseAgreesWithDense) {
 }
 
 // A reduced problem that cannot be solved (a spring of undefined length makes the Hessian NaN): five attempts with
-// doubled mode counts, then the four titles and status 0.
+// doubled mode counts, then the four titles and status 1.
 TEST(EigenSolutionDeathTest, FailedSolutionsEndTheRunAfterFiveAttempts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto atoms = readAtoms(fixturePath("1ubi.pdb"));
@@ -423,7 +423,7 @@ TEST(EigenSolutionDeathTest, FailedSolutionsEndTheRunAfterFiveAttempts) {
                 dup2(2, 1);
                 NormalModeEngine engine(system, positionsOf(atoms), massesOf(atoms), ids, 10, 273.0, new cInfo(65));
             },
-            ::testing::ExitedWithCode(0),
+            ::testing::ExitedWithCode(1),
             "increasing nModes to.* : 20\n(.|\n)*: 40\n(.|\n)*: 80\n(.|\n)*: 160\n(.|\n)*: 320\n(.|\n)*"
             "Error: diagonalization did not converge(.|\n)*Try to ask for more modes(.|\n)*"
             "Try to set a larger cutoff(.|\n)*And check the topology of the system. Exiting");

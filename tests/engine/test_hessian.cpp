@@ -136,7 +136,7 @@ TEST(Hessian, ConstructorFromAtomsBuildsItsOwnNetwork) {
     EXPECT_FLOAT_EQ(float(system.isqrtMass[0]), 1.0f / std::sqrt(atoms[0].mass));
 }
 
-// The count checks end the run with status 0 after their log line (the log goes to standard output, which
+// The count checks end the run with status 1 after their log line (the log goes to standard output, which
 // the death test sends to standard error to match it).
 TEST(HessianDeathTest, InconsistentNetworksEndTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -161,7 +161,7 @@ TEST(HessianDeathTest, InconsistentNetworksEndTheRun) {
                 dup2(2, 1);
                 System system(*net.list, massesOf(c.atoms), 0.001, new cInfo(65), nullptr);
             },
-            ::testing::ExitedWithCode(0), c.pattern);
+            ::testing::ExitedWithCode(1), c.pattern);
     }
     // A record naming an atom beyond the masses given, and a pair listed twice, are an inconsistent list.
     std::vector<cPDBAtom> atoms = {atomAt(0, 0, 0), atomAt(1, 0, 0)};
@@ -175,11 +175,11 @@ TEST(HessianDeathTest, InconsistentNetworksEndTheRun) {
             dup2(2, 1);
             System system(outside, massesOf(atoms), 0.001, new cInfo(65), nullptr);
         },
-        ::testing::ExitedWithCode(0), "Error : Hessian contains only.* : 1 interactions");
+        ::testing::ExitedWithCode(1), "Error : Hessian contains only.* : 1 interactions");
     EXPECT_EXIT(
         {
             dup2(2, 1);
             System system(twice, massesOf(atoms), 0.001, new cInfo(65), nullptr);
         },
-        ::testing::ExitedWithCode(0), "Error : Hessian contains only.* : 2 interactions");
+        ::testing::ExitedWithCode(1), "Error : Hessian contains only.* : 2 interactions");
 }

@@ -64,6 +64,21 @@ sRead readPdb(std::string const& path, int segmentMode = 1, bool aminoNucleicOnl
     return r;
 }
 
+// The first model as the reader's own passes give it, also when readStructure refuses the file.
+sRead parseWithReader(std::string const& path, int segmentMode = 1, bool aminoNucleicOnly = true) {
+    sRead r;
+    r.reader = std::make_unique<cClassicalParserPDB>();
+    int nChains = 0;
+    int nAtoms = 0;
+    EXPECT_TRUE(r.reader->readFile(path, nChains, nAtoms, segmentMode));
+    r.chains.resize(static_cast<std::size_t>(nChains));
+    r.atoms.resize(static_cast<std::size_t>(nAtoms));
+    r.reader->parseFields(r.chains.data(), r.atoms.data(), aminoNucleicOnly);
+    r.atoms.resize(static_cast<std::size_t>(r.reader->nAtoms));
+    r.countedChains = nChains;
+    return r;
+}
+
 // The atom lines of the first model, as the reader's counting pass finds them.
 int countAtomLines(std::string const& path, int segmentMode = 1) {
     cClassicalParserPDB reader;
@@ -250,7 +265,8 @@ TEST(PdbReader, ShortLinesLeaveTheMissingColumnsEmpty) {
                             + full.substr(0, 44) + "\n"  // ends inside y, after "  -2.5"
                             + full.substr(0, 27) + "\n"  // ends after the insertion code
                             + full.substr(0, 14);        // last line, no newline, ends inside the name
-    sRead r = readPdb(writeTemp("short.pdb", pdb), 1, false);
+    const std::string path = writeTemp("short.pdb", pdb);
+    sRead r = parseWithReader(path, 1, false);
     ASSERT_EQ(r.atoms.size(), 5u);
     EXPECT_EQ(r.atoms[0].occupancy, 0.0f);
     EXPECT_EQ(r.atoms[0].tempFactor, 0.0f);
@@ -266,25 +282,81 @@ TEST(PdbReader, ShortLinesLeaveTheMissingColumnsEmpty) {
     EXPECT_STREQ(r.atoms[4].name, "C");  // columns 12-13 only
     EXPECT_STREQ(r.atoms[4].resName, "   ");
     EXPECT_EQ(r.atoms[4].resSeq, 0);
+    // Those made-up coordinates are not a structure: the first line cut inside them is named.
+    EXPECT_EQ(r.reader->unreadableLine, 3);
+    sStructureFile file = readStructure(path, false);
+    EXPECT_EQ(file.error, path + ", line 3: the y coordinate (columns 39-46) is cut off: the line ends at column 44");
+    EXPECT_TRUE(file.molecule.atoms.empty());
 }
 
-TEST(PdbReader, NumbersThatAreNotFiniteReadAsZero) {
+TEST(PdbReader, CoordinatesThatAreNotNumbersRefuseTheStructure) {
     const std::string base = atomLine("ATOM", 1, " CA ", ' ', "ALA", 'A', 1, 0, 0, 0, " C");
+    const std::string notANumber = "\" is not a finite number of at most 8 digits";
     const struct {
         char const* field;  // 8 columns put into x, and 6 into the occupancy
-        double value;
-    } cases[] = {{"     nan", 0.0}, {"     inf", 0.0}, {"    -INF", 0.0},  {"   1e400", 0.0},   {"   1e+39", 0.0},
-                 {"     abc", 0.0}, {"        ", 0.0}, {"  12.5xy", 12.5}, {"  -0.125", -0.125}};
+        double lenient;     // what the reader's columns give
+        std::string problem;
+    } cases[] = {
+        {"     nan", 0.0, "the x coordinate (columns 31-38) \"     nan" + notANumber},
+        {"     inf", 0.0, "the x coordinate (columns 31-38) \"     inf" + notANumber},
+        {"    -INF", 0.0, "the x coordinate (columns 31-38) \"    -INF" + notANumber},
+        {"   1e400", 0.0, "the x coordinate (columns 31-38) \"   1e400" + notANumber},
+        {"  1.0e30", 1e30, "the x coordinate (columns 31-38) \"  1.0e30" + notANumber},  // no place for an atom
+        {"     abc", 0.0, "the x coordinate (columns 31-38) \"     abc" + notANumber},
+        {"        ", 0.0, "the x coordinate (columns 31-38) is blank"},
+        {"  12.5xy", 12.5, "the x coordinate (columns 31-38) \"  12.5xy" + notANumber},
+        {"  \t12.50", 12.5, "a tab in column 33: the fields of an atom line stand in fixed columns, not between tabs"},
+        {"  -0.125", -0.125, ""},
+        {"99999999", 99999999.0, ""},  // the widest number the columns hold
+    };
     for (auto const& c : cases) {
         std::string line = base;
         line.replace(30, 8, c.field);
         line.replace(54, 6, std::string(c.field).substr(2));
-        sRead r = readPdb(writeTemp("numbers.pdb", line), 1, false);
+        const std::string path = writeTemp("numbers.pdb", "REMARK first\n" + line);
+        sRead r = parseWithReader(path, 1, false);
         ASSERT_EQ(r.atoms.size(), 1u);
-        EXPECT_EQ(r.atoms[0].position.x, c.value) << c.field;
+        EXPECT_EQ(r.atoms[0].position.x, f32(c.lenient)) << c.field;
         EXPECT_TRUE(std::isfinite(r.atoms[0].occupancy)) << c.field;
-        EXPECT_EQ(r.atoms[0].occupancy, static_cast<float>(c.value)) << c.field;
+        sStructureFile file = readStructure(path, false);
+        if (!c.problem.empty()) {
+            EXPECT_EQ(file.error, path + ", line 2: " + c.problem) << c.field;
+            EXPECT_TRUE(file.molecule.atoms.empty());
+        } else {
+            EXPECT_TRUE(file.isRead()) << c.field << file.error;
+            ASSERT_EQ(file.molecule.atoms.size(), 1u);
+            EXPECT_EQ(file.molecule.atoms[0].position.x, f32(c.lenient));
+        }
     }
+    // A whole line separated by tabs is an atom line that cannot be read, not a line left out.
+    const std::string tabs = "ATOM\t1\tCA\tALA\tA\t1\t1.000\t2.000\t3.000\t1.00\t0.00\n";
+    EXPECT_NE(readStructure(writeTemp("tabs.pdb", tabs), false).error.find("line 1: a tab in column 5"),
+              std::string::npos);
+    // An unreadable line of an atom the filters drop (a water here) does not matter.
+    std::string water = atomLine("HETATM", 2, " O  ", ' ', "HOH", 'A', 2, 0, 0, 0, " O");
+    water.replace(30, 8, "     nan");
+    EXPECT_TRUE(readStructure(writeTemp("water.pdb", base + water), true).isRead());
+}
+
+TEST(PdbReader, LineEndsOfEveryKindSeparateLines) {
+    const std::string a = atomLine("ATOM", 1, " N  ", ' ', "ALA", 'A', 1, 1, 2, 3, " N");
+    const std::string b = atomLine("ATOM", 2, " CA ", ' ', "ALA", 'A', 1, 4, 5, 6, " C");
+    const std::string c = atomLine("ATOM", 3, " C  ", ' ', "ALA", 'A', 1, 7, 8, 9, " C");
+    auto withEnds = [](std::string line, std::string const& end) { return line.substr(0, line.size() - 1) + end; };
+    for (std::string const& end : {std::string("\n"), std::string("\r\n"), std::string("\r")}) {
+        const std::string text = withEnds(a, end) + withEnds(b, end) + "TER" + end + withEnds(c, end) + "END" + end;
+        sRead r = readPdb(writeTemp("ends.pdb", text), 1, false);
+        ASSERT_EQ(r.atoms.size(), 3u) << int(end.size());
+        EXPECT_EQ(r.chains.size(), 2u);
+        EXPECT_EQ(r.atoms[2].position.z, 9.0);
+        EXPECT_STREQ(r.atoms[1].element, "C");
+        EXPECT_FALSE(r.reader->hasMoreModels);
+    }
+    // A segment identifier right before a DOS line end keeps no CR.
+    const std::string segment = a.substr(0, 72) + "SEG\r\n";
+    sRead r = readPdb(writeTemp("segment.pdb", segment), 1, false);
+    ASSERT_EQ(r.atoms.size(), 1u);
+    EXPECT_STREQ(r.atoms[0].segID, "SEG");
 }
 
 TEST(PdbReader, TinyAndEmptyFilesGiveNoAtoms) {
@@ -498,6 +570,34 @@ TEST(PdbReader, PqrColumnsGiveChargeAndRadius) {
         EXPECT_EQ(a.occupancy, 0.0f);
         EXPECT_EQ(a.tempFactor, 0.0f);
     }
+    // Fields separated by whitespace, as the PQR format defines them, with and without a chain, with an
+    // insertion code: read by field, not by column.
+    const std::string spaced =
+        "ATOM 1 N MET A 1 27.343 24.294 2.683 -0.3 1.85\n"
+        "ATOM\t2\tCA\tMET\t1\t26.381\t25.361\t2.894\t0.0221\t1.908\n"
+        "HETATM 3 ZN ZN B 52A 1 2 3 2.0 1.1\n";
+    sRead w = readPdb(writeTemp("spaced.pqr", spaced), 0, false);
+    ASSERT_EQ(w.atoms.size(), 3u);
+    EXPECT_STREQ(w.atoms[0].name, "N");
+    EXPECT_STREQ(w.atoms[0].resName, "MET");
+    EXPECT_STREQ(w.atoms[0].chainID, "A");
+    EXPECT_EQ(w.atoms[0].position.x, f32(27.343));
+    EXPECT_EQ(w.atoms[0].position.z, f32(2.683));
+    EXPECT_FLOAT_EQ(w.atoms[0].charge, -0.3f);
+    EXPECT_FLOAT_EQ(w.atoms[0].pqrRadius, 1.85f);
+    EXPECT_EQ(w.atoms[1].serial, 2);
+    EXPECT_STREQ(w.atoms[1].chainID, " ");
+    EXPECT_EQ(w.atoms[1].resSeq, 1);
+    EXPECT_EQ(w.atoms[1].position.y, f32(25.361));
+    EXPECT_FLOAT_EQ(w.atoms[1].pqrRadius, 1.908f);
+    EXPECT_STREQ(w.atoms[2].resName, " ZN");
+    EXPECT_STREQ(w.atoms[2].chainID, "B");
+    EXPECT_EQ(w.atoms[2].resSeq, 52);
+    EXPECT_STREQ(w.atoms[2].iCode, "A");
+    EXPECT_STREQ(w.atoms[2].element, "Z");  // from the name, as without element columns
+    // Segment mode 0 starts a chain at each change of the chains read by field.
+    EXPECT_EQ(w.chains.size(), 3u);
+
     // The same lines in a PDB file are occupancy and temperature factor by column.
     sRead asPdb = readPdb(writeTemp("charges.pdb", fixedColumns));
     EXPECT_FLOAT_EQ(asPdb.atoms[0].occupancy, -0.3f);

@@ -116,7 +116,7 @@ double item(std::string const& log, std::string const& name) {
     return value;
 }
 
-char const* const kNotFinite = "Warning: energy or gradient not finite, minimization stopped";
+char const* const kNotFinite = "Warning: energy or gradient not finite, structure not minimized";
 
 }  // namespace
 
@@ -277,7 +277,9 @@ TEST(MinimizationStep, NonFiniteCoordinatesStopWithTheStructureGiven) {
         EXPECT_EQ(positions[40].x, moved[40].x);
         EXPECT_EQ(std::isnan(positions[40].y), std::isnan(bad));
         EXPECT_NE(d.log().find(kNotFinite), std::string::npos) << bad;
-        EXPECT_EQ(item(d.log(), "N minimization steps"), 0.0);
+        // No item with a number that is not one.
+        EXPECT_EQ(d.log().find("Current energy"), std::string::npos) << bad;
+        EXPECT_EQ(d.log().find("nan"), std::string::npos) << bad;
     }
 }
 

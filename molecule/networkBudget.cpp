@@ -1,0 +1,39 @@
+// Estimating the memory of an elastic network from its cell grid.
+#include "networkBudget.h"
+
+#include <cstdio>
+
+#include "cInfo.h"
+#include "endRun.h"
+#include "resourceLimits.h"
+
+sNetworkBudget networkBudget(cAtomGrid<cPDBAtom> const& grid) {
+    sNetworkBudget budget;
+    budget.available = availableMemoryBytes();
+    double const room = budget.available / kNetworkBytesPerPair;
+    budget.pairs = grid.candidatePairCount();
+    if (budget.pairs > room) {
+        // The bound is some six times the pairs of a protein: count them, as far as they could fit.
+        budget.pairs = grid.countPairs(room);
+        budget.atLeast = budget.pairs > room;
+    }
+    budget.bytes = budget.pairs * kNetworkBytesPerPair;
+    return budget;
+}
+
+void endRunUnlessNetworkFits(cAtomGrid<cPDBAtom> const& grid, cInfo* info) {
+    sNetworkBudget const budget = networkBudget(grid);
+    if (budget.fits()) return;
+    if (info) {
+        info->printInfo("Error: the elastic network does not fit in memory");
+        info->printInfo(budget.atLeast ? "Atom pairs within the cutoff, at least" : "Atom pairs within the cutoff",
+                        budget.pairs);
+        info->printMemory("Memory the network needs", budget.bytes);
+        info->printMemory("Memory available", budget.available);
+        info->printInfo("Many atoms at one place? Check the coordinates or the cutoff", "");
+    }
+    std::fprintf(stderr, "Error: the elastic network of %s%.0f atom pairs needs %.0f Mb, %.0f Mb are available\n",
+                 budget.atLeast ? "at least " : "", budget.pairs, budget.bytes / 1048576.0,
+                 budget.available / 1048576.0);
+    endRun(kRunFailedStatus);
+}
