@@ -3,25 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
-
-namespace {
-
-std::function<void()>& runEndAction() {
-    static std::function<void()> action;
-    return action;
-}
-
-}  // namespace
-
-void setRunEndAction(std::function<void()> action) {
-    runEndAction() = std::move(action);
-}
 
 void endRun(int status) {
     // Taken out first: an action that itself ends the run does not run again.
-    std::function<void()> action = std::move(runEndAction());
-    runEndAction() = nullptr;
+    std::function<void()> const action = takeRunEndAction();
     if (action) action();
     std::fflush(stdout);
     std::exit(status);

@@ -9,6 +9,8 @@ constexpr int kRunFailedStatus = 1;
 
 // What a run must still do when it ends early: the driver writes its log files. An empty action removes it.
 void setRunEndAction(std::function<void()> action);
+// The action set, removed from where it was kept (an empty function when there is none).
+std::function<void()> takeRunEndAction();
 
 // Runs the run-end action once (so that a run ending early keeps its log files), flushes standard output, so
 // that everything the run printed reaches its reader in order, and ends the process with the status.

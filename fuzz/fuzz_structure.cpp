@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (char const* name : {"input.pdb", "input.pqr"}) {
         std::string const path = fuzzSupport::writeFile(name, data, size);
         sStructureFile file = readStructure(path, aminoNucleicOnly, segmentMode);
-        if (!file.isRead()) fuzzSupport::finding("a regular file was not read");
+        // A regular file is read, unless an atom's coordinates cannot be: then the reader names that line.
+        if (!file.isRead() && file.reader->unreadableLine == 0) fuzzSupport::finding("a regular file was not read");
         checkChains(file.molecule);
         if (!file.reader->hasMoreModels) continue;
 

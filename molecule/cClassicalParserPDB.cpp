@@ -109,6 +109,11 @@ bool parseCoordinateText(char const* begin, char const* end, double& value) {
     return stop == text + (end - begin) && std::isfinite(value) && std::fabs(value) <= kCoordinateLimit;
 }
 
+// A tab before the last coordinate column: the fields do not stand in their columns.
+bool hasTabInColumns(char const* line, long lineLength) {
+    return std::memchr(line, '\t', static_cast<std::size_t>(std::min<long>(lineLength, 54))) != nullptr;
+}
+
 // One whole 8-column coordinate field holding one number, rounded to single precision; false when the line ends
 // inside the field or the field holds anything else.
 bool readCoordinate(char const* line, long lineLength, int column, float& value) {
@@ -364,9 +369,8 @@ int cClassicalParserPDB::readPDBCoords(char const* line, cVector3& point, long l
     float y = 0.0f;
     float z = 0.0f;
     // A tab before the coordinates' last column means the fields do not stand in their columns.
-    coordinatesRead = !std::memchr(line, '\t', static_cast<std::size_t>(std::min<long>(lineLength, 54))) &&
-                      readCoordinate(line, lineLength, 30, x) && readCoordinate(line, lineLength, 38, y) &&
-                      readCoordinate(line, lineLength, 46, z);
+    coordinatesRead = !hasTabInColumns(line, lineLength) && readCoordinate(line, lineLength, 30, x) &&
+                      readCoordinate(line, lineLength, 38, y) && readCoordinate(line, lineLength, 46, z);
     if (coordinatesRead) {
         point = cVector3(x, y, z);
     } else {
@@ -443,7 +447,7 @@ int cClassicalParserPDB::readPDBRecordFields(char const* line, cPDBAtom* atom, l
 
 std::string cClassicalParserPDB::coordinateProblem(char const* line, long lineLength) const {
     char const* tab = static_cast<char const*>(std::memchr(line, '\t', static_cast<std::size_t>(lineLength)));
-    if (tab && tab - line < 54)
+    if (hasTabInColumns(line, lineLength))
         return "a tab in column " + std::to_string(tab - line + 1) +
                ": the fields of an atom line stand in fixed columns, not between tabs";
     static const struct {
@@ -664,6 +668,8 @@ void cClassicalParserPDB::takeAtomLine(sModelPass& pass, char const* line, long 
     }
     atom.index = nAtoms;
     atom.segment = nSegments;
+    // A line whose fields stand between tabs cannot be told kept or dropped: its columns mean nothing.
+    if (!coordinatesRead && hasTabInColumns(line, lineLength)) noteUnreadableCoordinates(line, lineLength);
     if (keepAtom(atom, pass.aminoNucleicOnly, pass.filter) && nAtoms < countedAtoms) {
         // A residue is a run of consecutive kept atoms, hydrogens included, of one residue; the counter runs over
         // all chains and the first residue gets 1.

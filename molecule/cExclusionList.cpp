@@ -93,6 +93,8 @@ void cExclusionList::readFromFile(std::string const& name) {
     // Only a regular file: a FIFO or a device such as /dev/zero would block the run or never end.
     if (!openRegularFile(name, file)) {
         info->printInfo("Cannot open Excluded Connections  file", name);
+        // The run goes on without the list, but it is not the run that was asked for.
+        ++info->failures;
         return;
     }
     info->printInfo("Excluded connections filename", name);

@@ -188,6 +188,8 @@ void cBlockList::readBlockFile(std::string const& name, bool newFormat, char con
     // Only a regular file: a FIFO or a device such as /dev/zero would block the run or never end.
     if (!openRegularFile(name, file)) {
         info->printInfo(("Cannot open " + kindText + " file").c_str(), name);
+        // The run goes on without the list, but it is not the run that was asked for.
+        ++info->failures;
         return;
     }
     info->printInfo((kindText + " filename").c_str(), name);

@@ -26,9 +26,10 @@ struct RunResult {
 
 // Runs velk with the given words (argv[0] is "velk") in the given directory; with
 // withProgramName false the argument vector is empty (no argv[0] at all). Each entry of `environment` is
-// "NAME=value" (set) or "NAME" (removed) in the program's environment.
+// "NAME=value" (set) or "NAME" (removed) in the program's environment. A positive addressSpace limits the
+// program's address space to that many bytes (ulimit -v).
 inline RunResult runVelk(const std::vector<std::string>& words, const std::string& dir, bool withProgramName = true,
-                         const std::vector<std::string>& environment = {}) {
+                         const std::vector<std::string>& environment = {}, rlim_t addressSpace = 0) {
     const std::string outPath = dir + "/.stdout";
     const std::string errPath = dir + "/.stderr";
     RunResult result;
@@ -37,6 +38,10 @@ inline RunResult runVelk(const std::vector<std::string>& words, const std::strin
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
+        if (addressSpace > 0) {
+            rlimit const limit{addressSpace, addressSpace};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
         for (const std::string& entry : environment) {
             const std::size_t equals = entry.find('=');
             if (equals == std::string::npos)

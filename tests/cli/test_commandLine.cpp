@@ -43,10 +43,10 @@ void copyFixture(const std::string& fixture, const std::string& target) {
     copyFile(std::string(VELK_TEST_DATA) + "/" + fixture, target);
 }
 
-// Every run reads a real input structure: a threonine and an amide cap.
+// Every run reads a real input structure: two residues, two rigid blocks with motions between them.
 class CommandLine : public ::testing::Test {
 protected:
-    void SetUp() override { copyFixture("reader_ligand_hydrogens.pdb", dir + "/in.pdb"); }
+    void SetUp() override { copyFixture("two_residues.pdb", dir + "/in.pdb"); }
     TempDirectory temp;
     std::string dir = temp.path();
 };
@@ -123,6 +123,18 @@ TEST_F(CommandLine, ParseErrorsEndWithStatusOne) {
         {{"in.pdb", "ref.pdb", "third"},
          "PARSE ERROR: Argument: third\n" + pad + "Couldn't find match for argument\n\n"},
         {{"in.pdb", "-mm"}, "PARSE ERROR: Argument: -m (--minimize)\n" + pad + "Argument already set!\n\n"},
+        // Values outside the ranges that mean anything.
+        {{"in.pdb", "-s", "-1"},
+         "PARSE ERROR: Argument: -s (--solutions)\n" + pad +
+             "Value '-1' does not meet constraint: a number, 0 or more\n\n"},
+        {{"in.pdb", "--covScaling", "0"},
+         "PARSE ERROR: Argument: (--covScaling)\n" + pad +
+             "Value '0' does not meet constraint: a positive finite number\n\n"},
+        {{"in.pdb", "-d", "2"},
+         "PARSE ERROR: Argument: -d (--dynamicsType)\n" + pad +
+             "Value '2' does not meet constraint: 0 (equilibrium) or 1 (nonequilibrium)\n\n"},
+        {{"in.pdb", "--frames", "0"},
+         "PARSE ERROR: Argument: (--frames)\n" + pad + "Value '0' does not meet constraint: a number, 1 or more\n\n"},
     };
     for (const Case& c : cases) {
         const RunResult r = runVelk(c.words, dir);
@@ -178,7 +190,7 @@ TEST_F(CommandLine, RunWritesHeaderTimingTableAndReferences) {
     EXPECT_EQ(json["Timing"]["Timing"]["value"], 0);
     EXPECT_EQ(json["Timing"]["Total time"]["unit"], "s");
     EXPECT_TRUE(json["Timing"].contains("Parsing arguments"));
-    EXPECT_EQ(json["Reading input PDB file"]["Number of atoms read"]["value"], 14);
+    EXPECT_EQ(json["Reading input PDB file"]["Number of atoms read"]["value"], 17);
     EXPECT_TRUE(json.contains("Constructing Hessian"));
     EXPECT_TRUE(json.contains("Doing NMA"));
     EXPECT_TRUE(json.contains("Writing output PDB files"));
@@ -204,7 +216,7 @@ TEST_F(CommandLine, UnwritableLogFilesAreReportedAndFailTheRun) {
 }
 
 TEST_F(CommandLine, JsonLogSurvivesTextThatIsNotUtf8) {
-    copyFixture("reader_ligand_hydrogens.pdb", dir + "/in\xff\xfe.pdb");
+    copyFixture("two_residues.pdb", dir + "/in\xff\xfe.pdb");
     const RunResult r = runVelk({"in\xff\xfe.pdb", "-j", "-o", "bad"}, dir);
     EXPECT_EQ(r.status, 0);
     const std::string jsonText = readFile(dir + "/bad.json");
@@ -261,7 +273,8 @@ TEST_F(CommandLine, OutputMaskCutsOnlyTheExtensionOfTheFileName) {
 TEST_F(CommandLine, LongCommandLinesAreLoggedWhole) {
     const std::string name(5000, 'm');
     const RunResult r = runVelk({"in.pdb", "-x", "-o", "long", "--blocks", name}, dir);
-    EXPECT_EQ(r.status, 0);
+    // No file has such a name: the block file cannot be read, which fails the run once its log is written.
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(readFile(dir + "/long.log").find(" --blocks " + name + " \n"), std::string::npos);
 }
 
@@ -271,11 +284,14 @@ TEST_F(CommandLine, StructureInputIsReadAndLogged) {
     };
     // THR 13 with its hydrogens, then an NH2 cap, which is not an amino acid and is dropped with its hydrogens:
     // 14 atoms. Bonds counted by hand: 6 heavy-atom bonds of THR and 7 to its hydrogens; angles: C(2,2) at N,
-    // C(4,2) at CA, CB and CG2, C(2,2) at C and OG1.
-    RunResult r = runVelk({"in.pdb", "-m"}, dir);
-    EXPECT_EQ(r.status, 0);
+    // C(4,2) at CA, CB and CG2, C(2,2) at C and OG1. One residue is one rigid block: it has no internal motion,
+    // and the run, with nothing to analyse, ends with status 1.
+    copyFixture("reader_ligand_hydrogens.pdb", dir + "/thr.pdb");
+    RunResult r = runVelk({"thr.pdb", "-m"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("One rigid block only: it has no internal motion"), std::string::npos);
     EXPECT_NE(r.out.find("=Reading input PDB file="), std::string::npos);
-    EXPECT_NE(r.out.find(line("Input PDB file", "in.pdb")), std::string::npos);
+    EXPECT_NE(r.out.find(line("Input PDB file", "thr.pdb")), std::string::npos);
     EXPECT_NE(r.out.find(line("Number of chains read", "1")), std::string::npos);
     EXPECT_NE(r.out.find(line("Number of atoms read", "14")), std::string::npos);
     EXPECT_NE(r.out.find(line("Found", "13 covalent bonds")), std::string::npos);
@@ -283,7 +299,7 @@ TEST_F(CommandLine, StructureInputIsReadAndLogged) {
     EXPECT_EQ(r.out.find("This is a trajectory file"), std::string::npos);
 
     // With hetero groups the cap is kept, its nitrogen and its two hydrogens.
-    r = runVelk({"in.pdb", "--hetatm"}, dir);
+    r = runVelk({"thr.pdb", "--hetatm"}, dir);
     EXPECT_NE(r.out.find(line("Number of atoms read", "17")), std::string::npos);
 
     // Two models: the input is a trajectory.
@@ -326,8 +342,10 @@ TEST_F(CommandLine, BlockExclusionAndFixedResidueFilesAreReadInThatOrder) {
     writeFile(dir + "/blocks.txt", "A1:2 B1\n#x\nA3\n");
     writeFile(dir + "/excl.txt", "A1:2 A5\n");
     writeFile(dir + "/fixed.txt", "#\nA1\n");
+    // The first block joins both residues: one rigid block, no internal motion, status 1 (as with the old layout's
+    // two-chain line below).
     RunResult r = runVelk({"in.pdb", "--blocks", "blocks.txt", "--excl", "excl.txt", "--fixed", "fixed.txt"}, dir);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     const std::size_t blocks = r.out.find("Reading Rigid Block file");
     const std::size_t excl = r.out.find("Reading Excluded Connections file");
     const std::size_t fixed = r.out.find("Reading Fixed Residues file");
@@ -348,7 +366,7 @@ TEST_F(CommandLine, BlockExclusionAndFixedResidueFilesAreReadInThatOrder) {
     writeFile(dir + "/garbage.txt", garbage);
     r = runVelk({"in.pdb", "--oldFormat", "--blocks", "blocks.txt", "--excl", "garbage.txt", "--fixed", "none.txt"},
                 dir);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Number of rigid blocks read"), std::string::npos);
     EXPECT_NE(r.out.find(" : A1:10000 B0:1\n"), std::string::npos);  // the two-chain line of the old layout
     EXPECT_NE(r.out.find("Size of Excluded Connections list"), std::string::npos);

@@ -77,13 +77,12 @@ TEST(NormalModesRun, OptionsChangeTheNetwork) {
     EXPECT_EQ(item(fuzzy.out, "Regularizing loose interactions by"), "100");
     EXPECT_EQ(item(fuzzy.out, "Null-space size"), "3 ");
 
-    // More modes than the reduced problem can give: fewer are computed and the count is lowered.
+    // More modes than the 76 blocks have motions (6 x 76 - 6 = 450): the count is lowered before the solution.
     RunResult many = runVelk({fixture("1ubi.pdb"), "-n", "2000", "-o", dir + "/m"}, dir);
     ASSERT_EQ(many.status, 0) << many.err;
-    EXPECT_NE(item(many.out, "Using only"), "<missing>");
+    EXPECT_EQ(item(many.out, "Modes asked for beyond the motions of the blocks, computing"), "450");
     const int computed = std::stoi(item(many.out, "Number of computed modes"));
     EXPECT_LE(computed, 456 - 6);
-    EXPECT_EQ(item(many.out, "Using only"), std::to_string(computed) + " modes");
 
     // Modes by number, in the order given.
     RunResult chosen = runVelk({fixture("1ubi.pdb"), "--mode", "3", "--mode", "1", "-o", dir + "/c"}, dir);
