@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cTrajectory.h"
+#include "columnNumbers.h"
 #include "hybrid36.h"
 
 namespace {
@@ -67,6 +68,8 @@ int readInt(char const* line, long lineLength, int column, int width) {
 int readNumberField(char const* line, long lineLength, int column, int width) {
     char field[16];
     copyColumns(line, lineLength, column, width, field);
+    int value = 0;
+    if (readPlainInteger(field, width, value)) return value;
     char const* start = field;
     while (*start == ' ') ++start;
     // A hybrid-36 number fills its column; anything shorter is read as decimal.
@@ -83,6 +86,8 @@ float toFiniteFloat(double value) {
 float readFloat(char const* line, long lineLength, int column, int width) {
     char field[16];
     copyColumns(line, lineLength, column, width, field);
+    double value = 0.0;
+    if (readPlainDecimal(field, width, value)) return toFiniteFloat(value);
     return toFiniteFloat(std::strtod(field, nullptr));
 }
 
@@ -98,6 +103,8 @@ bool isNumberCharacter(char c) {
 // text).
 bool parseCoordinateText(char const* begin, char const* end, double& value) {
     if (begin == end) return false;
+    // The common token, digits with a point, without the general parser.
+    if (readPlainDecimal(begin, static_cast<int>(end - begin), value)) return std::fabs(value) <= kCoordinateLimit;
     char text[64];
     if (end - begin >= static_cast<long>(sizeof(text))) return false;
     for (char const* c = begin; c != end; ++c)
@@ -238,16 +245,25 @@ bool splitPqrLine(char const* line, long lineLength, sPqrFields& out) {
     return true;
 }
 
-// Columns trimmed of blanks at both ends, inner blanks kept.
+// Columns trimmed of blanks at both ends, inner blanks kept; a NUL byte ends the text, as it ends a C string.
 void readTrimmed(char const* line, long lineLength, int column, int width, char* out) {
-    copyColumns(line, lineLength, column, width, out);
-    cClassicalParserPDB::deleteSpacesInAString(out, width);
+    char field[16];
+    copyColumns(line, lineLength, column, width, field);
+    int end = 0;
+    while (end < width && field[end] != '\0') ++end;
+    while (end > 0 && field[end - 1] == ' ') --end;
+    int start = 0;
+    while (start < end && field[start] == ' ') ++start;
+    std::memcpy(out, field + start, static_cast<std::size_t>(end - start));
+    out[end - start] = '\0';
 }
 
 const char missingResidueHeaderText[] = "REMARK 465   M RES C SSSEQI";
 
-bool startsWith(char const* line, long lineLength, char const* prefix) {
-    const std::size_t n = std::strlen(prefix);
+// The prefix is a string literal or array: its length is known where it is called.
+template <std::size_t size>
+bool startsWith(char const* line, long lineLength, char const (&prefix)[size]) {
+    constexpr std::size_t n = size - 1;
     return lineLength >= static_cast<long>(n) && std::memcmp(line, prefix, n) == 0;
 }
 
@@ -320,8 +336,11 @@ int cClassicalParserPDB::readPDBLine(char const* text, long pos, long textLength
 
 int cClassicalParserPDB::classify(char const* text, long pos, long textLength) {
     if (textLength - pos < 6) return recordShort;
-    char const* line = text + pos;
-    const long lineLength = findLineEnd(text, pos, textLength) - pos;
+    return classifyLine(text + pos, findLineEnd(text, pos, textLength) - pos, textLength - pos);
+}
+
+int cClassicalParserPDB::classifyLine(char const* line, long lineLength, long remaining) {
+    if (remaining < 6) return recordShort;
     // An atom line whose fields are separated by tabs is an atom line too: a PQR reader takes its fields, and a
     // PDB reader reports it rather than leave the atom out unseen.
     if (startsWith(line, lineLength, "ATOM ") || startsWith(line, lineLength, "ATOM\t")) return recordAtom;
@@ -466,9 +485,22 @@ void cClassicalParserPDB::readMissResRecordFields(char const* line, long lineLen
     sequences[chain].missingResidues.push_back(readInt(line, lineLength, 21, 5));
 }
 
+cClassicalParserPDB::sResidueName const& cClassicalParserPDB::residueName(char const* resName) {
+    sResidueName& last = lastResidueName;
+    if (!last.known || std::memcmp(last.name, resName, sizeof(last.name)) != 0) {
+        std::memcpy(last.name, resName, sizeof(last.name));
+        last.known = true;
+        last.type = cPDBAtom::findResType(resName);
+        cPDBAtom named;
+        std::memcpy(named.resName, resName, sizeof(named.resName));
+        last.water = named.isWater();
+    }
+    return last;
+}
+
 void cClassicalParserPDB::readAtom(char const* line, long lineLength, int code, cPDBAtom& atom) {
     readPDBRecordFields(line, &atom, lineLength);
-    atom.resType = cPDBAtom::findResType(atom.resName);
+    atom.resType = residueName(atom.resName).type;
     atom.hetero = code == recordHetatm ? 1 : 0;
     atom.atomType = -1;
     auto entry = periodicTable.elements.find(cPeriodicTable::key(atom.element[0], atom.element[1]));
@@ -482,7 +514,7 @@ void cClassicalParserPDB::readAtom(char const* line, long lineLength, int code, 
 }
 
 bool cClassicalParserPDB::keepAtom(cPDBAtom const& atom, bool aminoNucleicOnly, sFilterState& state) {
-    if (atom.isWater()) {
+    if (residueName(atom.resName).water) {
         if (!atom.isHydrogen()) ++nWaters;
         return false;
     }
@@ -521,8 +553,10 @@ bool cClassicalParserPDB::loadBuffer(std::string const& fileName) {
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof(chunk), file.get())) > 0) buffer.insert(buffer.end(), chunk, chunk + n);
     // Old Mac line ends (a CR alone) end lines too; a CR before a newline is left to the line stepping.
-    for (std::size_t i = 0; i < buffer.size(); ++i)
-        if (buffer[i] == '\r' && (i + 1 == buffer.size() || buffer[i + 1] != '\n')) buffer[i] = '\n';
+    char* const begin = buffer.data();
+    char* const end = begin + buffer.size();
+    for (char* cr = begin; (cr = static_cast<char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr)))); ++cr)
+        if (cr + 1 == end || cr[1] != '\n') *cr = '\n';
     length = static_cast<long>(buffer.size());
     buffer.push_back('\0');
     return true;
@@ -714,9 +748,12 @@ void cClassicalParserPDB::parseFields(cPDBSegment* chains, cPDBAtom* atoms, bool
     long pos = 0;
     bool modelEnded = false;
     while (pos < length && !modelEnded) {
-        const int code = classify(text, pos, length);
+        // One search for the line's end serves its record code, its fields and the step to the next line.
+        const long newline = findNewline(text, pos, length);
+        const long end = newline > pos && newline < length && text[newline - 1] == '\r' ? newline - 1 : newline;
         char const* line = text + pos;
-        const long lineLength = lineEnd(pos) - pos;
+        const long lineLength = end - pos;
+        const int code = classifyLine(line, lineLength, length - pos);
         if (code == recordAtom || code == recordHetatm) {
             lastLineChain = columnAt(line, lineLength, 21);
             if (skipChain == ' ' || lastLineChain != skipChain) takeAtomLine(pass, line, lineLength, code);
@@ -733,7 +770,7 @@ void cClassicalParserPDB::parseFields(cPDBSegment* chains, cPDBAtom* atoms, bool
             if (!pass.afterTer) closeChain(pass);
             modelEnded = true;
         }
-        pos = nextLine(pos);
+        pos = newline < length ? newline + 1 : length;
     }
     if (!modelEnded && !pass.afterTer) closeChain(pass);
 }

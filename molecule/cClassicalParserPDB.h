@@ -140,6 +140,17 @@ private:
     void readAtom(char const* line, long lineLength, int code, cPDBAtom& atom);
     // Record code without any output.
     int classify(char const* text, long position, long textLength);
+    // The same for a line whose length is known, with `remaining` bytes from its start to the end of the buffer.
+    int classifyLine(char const* line, long lineLength, long remaining);
+    // Residue type and water flag of a residue name as stored: atoms of one residue come in a run, so the last
+    // name looked up answers most lines.
+    struct sResidueName {
+        char name[4] = {};
+        bool known = false;
+        PDBResType::eResType type = PDBResType::UNKNOWN;
+        bool water = false;
+    };
+    sResidueName const& residueName(char const* resName);
     // The system's atom filter; counts dropped non-hydrogen water atoms in nWaters.
     bool keepAtom(cPDBAtom const& atom, bool aminoNucleicOnly, sFilterState& state);
     // Records the first kept atom line with unreadable coordinates.
@@ -150,4 +161,5 @@ private:
     int countedChains = 0;  // counts of the last readFile: the caller's array sizes
     int countedAtoms = 0;
     mutable bool coordinatesRead = true;  // whether the last readPDBCoords found three numbers
+    sResidueName lastResidueName;
 };
