@@ -78,6 +78,30 @@ fi
 run "default analysis" "$data/6zu5.pdb"
 run "modes only" "$data/6zu5.pdb" -s 0
 
+# Scale, optional because it takes minutes: VELK_BENCH_SCALE="4 8" solves the modes (-s 0) of 4 and of 8 copies
+# of 6zu5 placed side by side along x, 260 A apart (the copies do not touch), after one copy, and prints the
+# time and peak memory of each against one copy. The files are built here and removed after their run.
+if [ -n "${VELK_BENCH_SCALE:-}" ] && [ -f "$data/6zu5.pdb" ]; then
+  for copies in 1 $VELK_BENCH_SCALE; do
+    copied="$work/6zu5_x$copies.pdb"
+    for ((k = 0; k < copies; k++)); do
+      awk -v shift="$((260 * k))" '/^(ATOM  |HETATM)/ {
+             $0 = substr($0, 1, 30) sprintf("%8.3f", substr($0, 31, 8) + shift) substr($0, 39) }
+           /^(ATOM  |HETATM|TER)/' "$data/6zu5.pdb"
+    done > "$copied"
+    echo "END" >> "$copied"
+    run "modes of $copies side-by-side copies of 6zu5" "$copied" -s 0
+    rm -f "$copied"
+    read -r seconds kilobytes _ < "$work/usage"
+    if [ "$copies" = 1 ]; then
+      oneSeconds="$seconds" oneKilobytes="$kilobytes"
+    else
+      awk -v c="$copies" -v s="$seconds" -v k="$kilobytes" -v s1="$oneSeconds" -v k1="$oneKilobytes" \
+        'BEGIN { printf "%d copies against one: %.2f times the time, %.2f times the memory\n\n", c, s / s1, k / k1 }'
+    fi
+  done
+fi
+
 # Trust-region subproblem solver: one dynamics-step problem of adk (Hessian and spring gradient toward the
 # closed form), solved at three gradient sizes; the time is per solve, set-up of the solver included.
 trs="$(dirname "$velk")/velk_trs_bench"

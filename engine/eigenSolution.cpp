@@ -273,8 +273,9 @@ void NormalModeEngine::performNMA() {
     frequencies.set_size(columns.size());
     modes.set_size(projection.n_rows, columns.size());
     if (!columns.empty()) {
-        arma::mat const cartesian = projection * arma::mat(reducedModes.cols(selected));
-        modes = cartesian.each_col() % system->isqrtMass;
+        // In place: one 3N-row matrix instead of two.
+        modes = projection * arma::mat(reducedModes.cols(selected));
+        modes.each_col() %= system->isqrtMass;
     }
     bool const elastic = system && system->hasHessian();
     for (size_t m = 0; m < columns.size(); ++m) {
