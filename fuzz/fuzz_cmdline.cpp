@@ -1,5 +1,6 @@
 // Fuzz target of the command-line parser: the input's lines are the words after the program name. A parse that
 // would end the process (an error, --help, --version) ends only this input: endRun is replaced here by a throw.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         if (end.status != 0 && end.status != 1) fuzzSupport::finding("a command line ended with another status");
         return 0;
     }
-    if (params.inputFile.empty()) fuzzSupport::finding("a parse without an input structure");
+    // The input structure is a word of the command line as it was given (an empty word names no file, and the
+    // run says it cannot open it).
+    if (std::find(words.begin() + 1, words.end(), params.inputFile) == words.end())
+        fuzzSupport::finding("an input structure that is no word of the command line");
     if (params.nModes == 0) fuzzSupport::finding("no mode asked for");
     if (params.logFileName.empty() || params.jsonFileName.empty()) fuzzSupport::finding("no log file names");
     // The values the parser's constraints admit.
