@@ -36,7 +36,9 @@ void expectDecimalAsStrtod(std::string const& field) {
     double value = 12345.0;
     const bool read = readPlainDecimal(field.data(), static_cast<int>(field.size()), value);
     const bool plain = std::regex_match(field, plainDecimal);
-    if (significantDigits(field) <= 15) ASSERT_EQ(read, plain) << "'" << field << "'";
+    if (significantDigits(field) <= 15) {
+        ASSERT_EQ(read, plain) << "'" << field << "'";
+    }
     if (!read) return;
     ASSERT_TRUE(plain) << "'" << field << "'";
     const double expected = std::strtod(field.c_str(), nullptr);
@@ -47,7 +49,9 @@ void expectIntegerAsStrtol(std::string const& field) {
     int value = 12345;
     const bool read = readPlainInteger(field.data(), static_cast<int>(field.size()), value);
     ASSERT_EQ(read, std::regex_match(field, plainInteger)) << "'" << field << "'";
-    if (read) ASSERT_EQ(value, std::strtol(field.c_str(), nullptr, 10)) << "'" << field << "'";
+    if (read) {
+        ASSERT_EQ(value, std::strtol(field.c_str(), nullptr, 10)) << "'" << field << "'";
+    }
 }
 
 std::string printed(char const* format, double x) {
