@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <utility>
 #include <unistd.h>
 
 #include "ArgException.h"
@@ -32,18 +34,16 @@ public:
     bool check(const double& value) const override { return std::isfinite(value) && value > 0.0; }
 };
 
-// Mode numbers count from 1.
-class ModeNumber : public cmdline::Constraint<int> {
+// An integer at least as large as a least value (mode numbers count from 1, a count of domains may be 0).
+class AtLeast : public cmdline::Constraint<int> {
 public:
-    std::string description() const override { return "a mode number counted from 1"; }
-    bool check(const int& value) const override { return value >= 1; }
-};
+    AtLeast(int least, std::string text) : least(least), text(std::move(text)) {}
+    std::string description() const override { return text; }
+    bool check(const int& value) const override { return value >= least; }
 
-// A count that may be zero (a negative number of domains means nothing).
-class NonNegative : public cmdline::Constraint<int> {
-public:
-    std::string description() const override { return "a number, 0 or more"; }
-    bool check(const int& value) const override { return value >= 0; }
+private:
+    int least;
+    std::string text;
 };
 
 // A number that may be zero but not negative (a distance, an RMSD).
@@ -51,13 +51,6 @@ class NonNegativeFinite : public cmdline::Constraint<double> {
 public:
     std::string description() const override { return "a finite number, 0 or more"; }
     bool check(const double& value) const override { return std::isfinite(value) && value >= 0.0; }
-};
-
-// A count of at least one.
-class AtLeastOne : public cmdline::Constraint<int> {
-public:
-    std::string description() const override { return "a number, 1 or more"; }
-    bool check(const int& value) const override { return value >= 1; }
 };
 
 // The types of dynamics the program has: 0 equilibrium, 1 nonequilibrium.
@@ -76,10 +69,10 @@ struct sOptionTable {
         sFreshUnlabeledOrder() { cmdline::OptionalUnlabeledTracker::alreadyOptionalRef() = false; }
     } freshUnlabeledOrder;
     const PositiveFinite positiveFinite{};
-    const ModeNumber modeNumber{};
-    const NonNegative nonNegative{};
+    const AtLeast modeNumber{1, "a mode number counted from 1"};
+    const AtLeast nonNegative{0, "a number, 0 or more"};
     const NonNegativeFinite nonNegativeFinite{};
-    const AtLeastOne atLeastOne{};
+    const AtLeast atLeastOne{1, "a number, 1 or more"};
     const DynamicsType dynamics{};
 
     MultiArg<std::string> mypdbflag{
