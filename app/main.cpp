@@ -1,10 +1,12 @@
 // Entry point: parses the command line and runs the workflow steps in their fixed order, timing each.
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 
+#include "blasWorkBuffer.h"
 #include "cInfo.h"
 #include "cParameters.h"
 #include "cRBNode.h"
@@ -13,6 +15,7 @@
 #include "cZdockDocking.h"
 #include "endRun.h"
 #include "outputFile.h"
+#include "runInterruption.h"
 #include "singleThread.h"
 
 namespace {
@@ -20,14 +23,17 @@ namespace {
 constexpr int kLineWidth = 65;
 
 // One run: the option record, the driver and the step timer. After each step, lap() gives the time since the
-// previous lap to the section the run log opened last.
+// previous lap to the section the run log opened last; it is also the check point of a signal between steps.
 struct sRun {
     cParameters& params;
     cVLK& vlk;
     cSequentialTimer& timer;
 
     cInfo& info() const { return *vlk.info; }
-    void lap() const { info().saveTimeInterval(timer.getTimeInterval()); }
+    void lap() const {
+        info().saveTimeInterval(timer.getTimeInterval());
+        stopIfInterrupted();
+    }
 
     // The steps that read modes need modes; without them (dynamics other than equilibrium, no engine, or an
     // engine that found no mode) they are skipped with a title that says why.
@@ -254,19 +260,35 @@ void analyseModes(sRun const& run) {
     endRun(kRunFailedStatus);
 }
 
+// A run stopped by a signal: its unfinished output files were removed while the exception left the writers; the
+// run log says why it ended, on standard output and in the log files that are written next.
+int interruptedRun(sRun const& run, int signal) {
+    // The step the signal stopped gets the time it ran.
+    run.info().saveTimeInterval(run.timer.getTimeInterval());
+    char const* name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : "";
+    run.info().printInfo("Run interrupted by signal", name);
+    std::fprintf(stderr, "Error: run interrupted by signal %s, unfinished output files removed\n", name);
+    return interruptedStatus(signal);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     useOneThread();
+    handleInterruptSignals();
+    // Each line of the run log reaches a file or a pipe as it is printed: a run ended by a signal keeps it.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     cSequentialTimer timer;
     cParameters params;
     auto vlk = std::make_unique<cVLK>(&params, kLineWidth);
     sRun const run{params, *vlk, timer};
     // Kept until the process ends: the driver copies what it needs of it.
     std::unique_ptr<cZdockDocking> docking;
+    int interrupted = 0;
 
     try {
         startRun(run, argc, argv);
+        endRunUnlessBlasBufferFits(run.vlk.info.get());
         protectInputFiles(params);
         readInputLists(run);
         if (params.useZdock) {
@@ -280,17 +302,20 @@ int main(int argc, char** argv) {
         buildDomains(run);
         writeOutputs(run);
         analyseModes(run);
+    } catch (sRunInterrupted const& stop) {
+        interrupted = interruptedRun(run, stop.signal);
     } catch (std::bad_alloc const&) {
         endRunOutOfMemory(run);
     } catch (std::length_error const&) {
         endRunOutOfMemory(run);
     }
 
+    endCheckPoints();
     vlk->info->setTotalTime(timer.getTime());
     vlk->info->printTimings();
     // The log files are written before the status is known: a log file that cannot be written fails the run.
     vlk->writeLogFiles();
-    int const status = vlk->info->failures > 0 ? kRunFailedStatus : 0;
+    int const status = interrupted != 0 ? interrupted : vlk->info->failures > 0 ? kRunFailedStatus : 0;
     // The option record prints the references when main returns.
     vlk.reset();
     docking.reset();

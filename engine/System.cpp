@@ -33,8 +33,9 @@ System::System(std::vector<cPDBAtom>& atoms, double cutoff, double k, cInfo* inf
     for (size_t i = 0; i < atoms.size(); ++i) atoms[i].index = static_cast<int>(i);
     cAtomGrid<cPDBAtom, cPDBAtom::cNeighbourList<cPDBAtom>> grid;
     grid.initPointer(atoms.data(), static_cast<int>(atoms.size()), nullptr, cutoff);
-    endRunUnlessNetworkFits(grid, info);
+    double const pairCount = endRunUnlessNetworkFits(grid, info);
     cPDBAtom::cNeighbourList<cPDBAtom> pairs;
+    pairs.reserve(static_cast<std::size_t>(pairCount));
     grid.constructNeighbourList(atoms.data(), static_cast<int>(atoms.size()), &pairs);
     NeighbourList<std::array<double, 3>> list(pairs);
     buildIsqrtMassMatrix(atoms);

@@ -32,13 +32,22 @@ size_t coveredAtoms(arma::Mat<double> const& modes, size_t listSize) {
     return std::min(static_cast<size_t>(modes.n_rows / 3), listSize);
 }
 
-// One collectivity file; a file that cannot be opened or written is reported by the output file.
-void writeText(std::string const& name, std::string const& text, cInfo* info) {
-    cOutputFile file(name, info);
-    if (!file.isOpen()) return;
-    file.write(text);
-    file.close();
+// The atoms that start a block of the atom collectivity files. Atoms without a block (set aside, negative index)
+// are passed over, so they neither start a block nor split the block around them.
+std::vector<size_t> blockStarts(arma::Mat<double> const& modes, std::vector<int> const& blockIds) {
+    size_t const n = coveredAtoms(modes, blockIds.size());
+    std::vector<size_t> starts;
+    int lastBlock = -1;
+    for (size_t j = 0; j < n; ++j) {
+        if (blockIds[j] < 0) continue;
+        if (starts.empty() || blockIds[j] != lastBlock) starts.push_back(j);
+        lastBlock = blockIds[j];
+    }
+    return starts;
 }
+
+// Characters of one value in the atom collectivity files.
+constexpr double kValueWidth = 12.0;
 
 }  // namespace
 
@@ -86,16 +95,7 @@ void cNMAtools::computeFluctuations(arma::Mat<double> const& modes, arma::Col<do
 void cNMAtools::computeAtomCollectivity(arma::Mat<double> const& modes, std::vector<int> const& blockIds,
                                         std::string const& prefix, cInfo* info) {
     size_t const n = coveredAtoms(modes, blockIds.size());
-
-    // Block-start atoms: atoms without a block (set aside, negative index) are passed over, so they neither
-    // start a block nor split the block around them.
-    std::vector<size_t> starts;
-    int lastBlock = -1;
-    for (size_t j = 0; j < n; ++j) {
-        if (blockIds[j] < 0) continue;
-        if (starts.empty() || blockIds[j] != lastBlock) starts.push_back(j);
-        lastBlock = blockIds[j];
-    }
+    std::vector<size_t> const starts = blockStarts(modes, blockIds);
 
     for (arma::uword m = 0; m < modes.n_cols; ++m) {
         std::string const number = std::to_string(m + 1);
@@ -108,8 +108,13 @@ void cNMAtools::computeAtomCollectivity(arma::Mat<double> const& modes, std::vec
         u.reserve(starts.size());
         for (size_t a : starts) u.emplace_back(modes(3 * a, m), modes(3 * a + 1, m), modes(3 * a + 2, m));
 
+        // A file that fails is reported (and removed) when it is closed, and the others are still written.
+        cOutputFile plainFile(prefix + "_" + number + ".txt", info);
+        cOutputFile normFile(prefix + "-norm_" + number + ".txt", info);
         std::string plainText, normText;
         for (size_t a = 0; a < u.size(); ++a) {
+            plainText.clear();
+            normText.clear();
             for (size_t b = 0; b < u.size(); ++b) {
                 double const d = u[a] | u[b];
                 double const lengths = u[a].norm() * u[b].norm();
@@ -119,9 +124,20 @@ void cNMAtools::computeAtomCollectivity(arma::Mat<double> const& modes, std::vec
             }
             plainText += '\n';
             normText += '\n';
+            plainFile.write(plainText);
+            normFile.write(normText);
         }
-        // A file that fails is reported and the others are still written.
-        writeText(prefix + "_" + number + ".txt", plainText, info);
-        writeText(prefix + "-norm_" + number + ".txt", normText, info);
+        plainFile.close();
+        normFile.close();
     }
+}
+
+std::size_t cNMAtools::atomCollectivityBlockCount(arma::Mat<double> const& modes, std::vector<int> const& blockIds) {
+    return blockStarts(modes, blockIds).size();
+}
+
+double cNMAtools::atomCollectivityBytes(arma::Mat<double> const& modes, std::vector<int> const& blockIds) {
+    // Two files per mode column, one line of kValueWidth characters per block and a line end per block.
+    double const blocks = static_cast<double>(atomCollectivityBlockCount(modes, blockIds));
+    return 2.0 * static_cast<double>(modes.n_cols) * blocks * (kValueWidth * blocks + 1.0);
 }

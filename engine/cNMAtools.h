@@ -34,8 +34,12 @@ public:
     // A file that cannot be opened or written is reported in the run log (and removed) and the others are written.
     // A block starts at each atom whose non-negative block index differs from that of the nearest earlier atom
     // with a block; atoms with a negative index have no block.
+    // The files are written row by row: the memory they take is one row, whatever the number of blocks.
     static void computeAtomCollectivity(arma::Mat<double> const& modes, std::vector<int> const& blockIds,
                                         std::string const& prefix, cInfo* info);
+    // The blocks of those files, and the bytes the files of all the modes' columns take on the disk.
+    static std::size_t atomCollectivityBlockCount(arma::Mat<double> const& modes, std::vector<int> const& blockIds);
+    static double atomCollectivityBytes(arma::Mat<double> const& modes, std::vector<int> const& blockIds);
 
     cParameters* parameters;
     cInfo* info;

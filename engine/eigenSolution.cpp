@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "cInfo.h"
 #include "endRun.h"
 #include "lowestEigenpairs.h"
 #include "reducedHessian.h"
+#include "runInterruption.h"
 
 extern "C" void dlarnv_(int* idist, int* iseed, int* n, double* x);
 
@@ -207,6 +209,9 @@ void NormalModeEngine::solveTrajectory(arma::vec& eigval, arma::mat& eigvec) {
         arma::uvec const order = arma::sort_index(values, "descend");
         eigval = values.elem(order);
         eigvec = vectors.cols(order);
+    } catch (std::bad_alloc const&) {
+        // Lack of memory is reported by the run, not taken for a solution that did not converge.
+        throw;
     } catch (std::exception const&) {
         eigval.reset();
         eigvec.reset();
@@ -361,6 +366,7 @@ unsigned int NormalModeEngine::cols() const {
 }
 
 void NormalModeEngine::perform_op(double const* x, double* y) const {
+    stopIfInterrupted();
     arma::uword const n = static_cast<arma::uword>(n_rows);
     std::fill(y, y + n, 0.0);
     for (arma::vec const& v : projectedFrames) {

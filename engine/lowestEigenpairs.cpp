@@ -13,6 +13,8 @@
 #include <numeric>
 #include <vector>
 
+#include "runInterruption.h"
+
 namespace {
 
 // Settings of the shift-invert Lanczos solution.
@@ -105,9 +107,12 @@ public:
     }
 
     bool isValid() const { return valid; }
+    // Whether the factorisation failed for lack of memory rather than for the matrix.
+    bool ranOutOfMemory() const { return common.status == CHOLMOD_OUT_OF_MEMORY; }
 
     // y = (A - sigma I)^-1 x; x and y hold n_rows values.
     void perform_op(double const* x, double* y) const {
+        stopIfInterrupted();
         cholmod_dense rhs{};
         rhs.nrow = n_rows;
         rhs.ncol = 1;
@@ -116,8 +121,10 @@ public:
         rhs.x = const_cast<double*>(x);
         rhs.xtype = CHOLMOD_REAL;
         rhs.dtype = CHOLMOD_DOUBLE;
-        if (!cholmod_l_solve2(CHOLMOD_A, factor, &rhs, nullptr, &solution, nullptr, &workY, &workE, &common))
+        if (!cholmod_l_solve2(CHOLMOD_A, factor, &rhs, nullptr, &solution, nullptr, &workY, &workE, &common)) {
+            if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
             throw std::runtime_error("Cholesky solve failed");
+        }
         double const* s = static_cast<double const*>(solution->x);
         std::copy(s, s + n_rows, y);
     }
@@ -179,6 +186,7 @@ LowestEigenpairsResult solveConnected(arma::sp_mat const& matrix, unsigned int p
         double const sigma = kShiftFraction * (meanDiagonal > 0.0 ? meanDiagonal : 1.0);
         CholeskyShiftInverse op(matrix, sigma);
         if (!op.isValid()) {
+            if (op.ranOutOfMemory()) throw std::bad_alloc();
             result.failure = "Cholesky factorisation failed";
             return result;
         }

@@ -159,26 +159,6 @@ public:
         return pairs->size();
     }
 
-    // The most pairs constructNeighbourList can append when every binned item is a query (self pairs included):
-    // per occupied cell, its items times the items of the 27 cells around it. Counted in time linear in the
-    // occupied cells, before any pair list grows; a double, since the count can pass every integer type.
-    double candidatePairCount() const {
-        double pairs = 0.0;
-        if (!usable) return pairs;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            sCellKey const& key = cellKeys[c];
-            // A cell on the grid's border holds no query (the scan would leave the grid).
-            if (key.x < 1 || key.y < 1 || key.z < 1 || key.x > nx - 2 || key.y > ny - 2 || key.z > nz - 2) continue;
-            double around = 0.0;
-            for (auto const& offset : scanOrder) {
-                cCellPDB<T> const* cell = find(key, offset);
-                if (cell) around += static_cast<double>(cell->occupied + 1);
-            }
-            pairs += static_cast<double>(cells[c].occupied + 1) * around;
-        }
-        return pairs;
-    }
-
     // The pairs constructNeighbourList appends when every binned item is a query, counted without storing any;
     // the count stops as soon as it passes limit (so that a pathological grid is told quickly).
     double countPairs(double limit) const {

@@ -7,23 +7,21 @@
 #include "endRun.h"
 #include "resourceLimits.h"
 
-sNetworkBudget networkBudget(cAtomGrid<cPDBAtom> const& grid) {
+sNetworkBudget networkBudget(cAtomGrid<cPDBAtom> const& grid, double available) {
     sNetworkBudget budget;
-    budget.available = availableMemoryBytes();
+    budget.available = available;
     double const room = budget.available / kNetworkBytesPerPair;
-    budget.pairs = grid.candidatePairCount();
-    if (budget.pairs > room) {
-        // The bound is some six times the pairs of a protein: count them, as far as they could fit.
-        budget.pairs = grid.countPairs(room);
-        budget.atLeast = budget.pairs > room;
-    }
+    // The grid's bound (its 27-cell neighbourhoods) is some six times the pairs of a protein: the pairs are
+    // counted, as far as they could fit.
+    budget.pairs = grid.countPairs(room);
+    budget.atLeast = budget.pairs > room;
     budget.bytes = budget.pairs * kNetworkBytesPerPair;
     return budget;
 }
 
-void endRunUnlessNetworkFits(cAtomGrid<cPDBAtom> const& grid, cInfo* info) {
-    sNetworkBudget const budget = networkBudget(grid);
-    if (budget.fits()) return;
+double endRunUnlessNetworkFits(cAtomGrid<cPDBAtom> const& grid, cInfo* info) {
+    sNetworkBudget const budget = networkBudget(grid, availableMemoryBytes());
+    if (budget.fits()) return budget.pairs;
     if (info) {
         info->printInfo("Error: the elastic network does not fit in memory");
         info->printInfo(budget.atLeast ? "Atom pairs within the cutoff, at least" : "Atom pairs within the cutoff",

@@ -15,16 +15,17 @@ struct sNetworkBudget {
     bool fits() const { return bytes <= available; }
 };
 
-// Bytes per ordered pair from the grid's pair list to the assembled Hessian: the grid's record and the
-// interaction record (alive together), then the nine Hessian entries of the pair, with room for the copies
-// made on the way.
-constexpr double kNetworkBytesPerPair = 320.0;
+// Bytes per ordered pair at the network's peak: the grid's pair list (24 bytes, reserved to the pair count) and
+// the interaction list built from it (72 bytes) are alive together; the springs kept afterwards (the interaction
+// list, the per-atom sets and the spring arrays, 92 bytes) take less. Measured peaks on 1ubi, adenylate kinase and
+// 6zu5 stay within this figure plus what the process held before.
+constexpr double kNetworkBytesPerPair = 100.0;
 
-// The grid's bound on the pairs (its 27-cell neighbourhoods) when that fits, else the pairs counted one by
-// one, up to the first that does not fit.
-sNetworkBudget networkBudget(cAtomGrid<cPDBAtom> const& grid);
+// The ordered pairs within the cutoff counted one by one (up to the first that would not fit in the memory
+// available), and the memory they take.
+sNetworkBudget networkBudget(cAtomGrid<cPDBAtom> const& grid, double available);
 
 // Ends the run (status kRunFailedStatus, log kept) with a message saying how many pairs, how much memory and
-// what to check, when the network of the grid's atoms cannot fit in the memory left; does nothing otherwise.
-// Called wherever an elastic network is built, before its pair list is made.
-void endRunUnlessNetworkFits(cAtomGrid<cPDBAtom> const& grid, cInfo* info);
+// what to check, when the network of the grid's atoms cannot fit in the memory left. Called wherever an elastic
+// network is built, before its pair list is made; returns the pairs, so that the list is allocated once.
+double endRunUnlessNetworkFits(cAtomGrid<cPDBAtom> const& grid, cInfo* info);

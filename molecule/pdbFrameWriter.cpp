@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fixedPointText.h"
+#include "runInterruption.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ cPDBFrameWriter::cPDBFrameWriter(std::vector<cPDBAtom> const& atoms) {
 }
 
 bool cPDBFrameWriter::write(FILE* file, std::vector<cPDBAtom> const& frame) {
+    stopIfInterrupted();
     ++frames;
     bool written = true;
     bool wide = false;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <new>
+
+#include "runInterruption.h"
 
 BorderedShiftInverse::BorderedShiftInverse(arma::sp_mat const& H, arma::vec const& g)
     : n_rows(H.n_rows + 1), n_cols(H.n_rows + 1), g(g), cholesky(H), normG(arma::norm(g)) {
@@ -138,6 +141,9 @@ bool BorderedShiftInverse::lowest(double alpha, unsigned pairs, double tol, arma
             }
             if (cholesky.shift() != lo && !(setShift(lo) && schur(alpha) > 0.0)) return false;
         }
+    } catch (std::bad_alloc const&) {
+        // Lack of memory is no failure of the method that another shift could mend: the run reports it.
+        throw;
     } catch (std::exception const&) {
         return false;
     }
@@ -152,6 +158,7 @@ bool BorderedShiftInverse::lowest(double alpha, unsigned pairs, double tol, arma
 }
 
 void BorderedShiftInverse::perform_op(double const* x, double* y) const {
+    stopIfInterrupted();
     ++applications;
     arma::uword const n = g.n_elem;
     cholesky.solve(x + 1, y + 1);

@@ -33,7 +33,9 @@ Solver::Status LBFGSSolver::doStepMinimize(ObjectiveFunction& f) {
     // A new problem (or one whose last gradient was unusable) starts afresh.
     if (gradient.size() != f.getDimension() || !gradient.allFinite()) {
         history.clear();
-        if (!isFinite(f.getLinearApprox(point, gradient), gradient)) return Status::notFinite;
+        warnedDirection = false;
+        value = f.getLinearApprox(point, gradient);
+        if (!isFinite(value, gradient)) return Status::notFinite;
     }
 
     Eigen::VectorXd direction = getDirection();
@@ -49,11 +51,16 @@ Solver::Status LBFGSSolver::doStepMinimize(ObjectiveFunction& f) {
     Eigen::VectorXd s = t * direction;
     Eigen::VectorXd next = point + s;
     Eigen::VectorXd nextGradient;
-    if (!isFinite(f.getLinearApprox(next, nextGradient), nextGradient)) return Status::notFinite;
+    double const nextValue = f.getLinearApprox(next, nextGradient);
+    if (!isFinite(nextValue, nextGradient)) return Status::notFinite;
+    // A step that does not lower f (a gradient too small for the precision of f, a tolerance beyond reach) leaves
+    // every later step where it is: the minimisation has ended.
+    if (!(nextValue < value)) return Status::stalled;
 
     Eigen::VectorXd y = nextGradient - gradient;
     point = std::move(next);
     gradient = std::move(nextGradient);
+    value = nextValue;
     double const sy = s.dot(y);
     // A pair with s.y = 0 or y = 0 would divide by zero in the recursion; it carries no curvature anyway.
     if (sy != 0.0 && y.squaredNorm() > 0.0) {
@@ -82,8 +89,11 @@ Eigen::VectorXd LBFGSSolver::getDirection() {
     }
 
     if (!(q.squaredNorm() >= 1e-11)) {
-        std::printf("[ERROR] Negative definite hessian\n");
-        std::fflush(stdout);
+        if (!warnedDirection) {
+            std::printf("[ERROR] Negative definite hessian\n");
+            std::fflush(stdout);
+            warnedDirection = true;
+        }
         history.clear();
         return -gradient;
     }

@@ -34,12 +34,15 @@ public:
     void reset() { history.clear(); }
     // Search direction at the current point: the quasi-Newton direction of the history, or the steepest descent
     // when the history is empty, when the quasi-Newton direction vanishes ("[ERROR] Negative definite hessian"
-    // on standard output) or when it does not point downhill; in the last two cases the history is dropped.
+    // on standard output, once per problem) or when it does not point downhill; in the last two cases the history
+    // is dropped.
     Eigen::VectorXd getDirection();
 
     std::uint64_t m;
     std::list<sCorrection> history;  // oldest first
     Eigen::VectorXd gradient;        // at point
+    double value = 0.0;              // f at point
+    bool warnedDirection = false;    // the vanishing direction was reported for this problem
     BackTrackingLineSarchSolver lineSearch;
 };
 

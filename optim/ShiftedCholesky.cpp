@@ -3,6 +3,7 @@
 #include "ShiftedCholesky.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -39,7 +40,9 @@ ShiftedCholesky::ShiftedCholesky(arma::sp_mat const& a)
     matrix.packed = 1;
     factor = cholmod_l_analyze(&matrix, &common);
     if (!factor) {
+        bool const outOfMemory = common.status == CHOLMOD_OUT_OF_MEMORY;
         cholmod_l_finish(&common);
+        if (outOfMemory) throw std::bad_alloc();
         throw std::runtime_error("ShiftedCholesky: symbolic analysis failed");
     }
 }
@@ -57,6 +60,8 @@ bool ShiftedCholesky::factorize(double shift) {
     double beta[2] = {-shift, 0.0};
     factorized = cholmod_l_factorize_p(&matrix, beta, nullptr, 0, factor, &common) && common.status == CHOLMOD_OK &&
                  factor->minor == factor->n;
+    // A factorisation that ran out of memory says nothing about the shift: the run reports the lack of memory.
+    if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
     return factorized;
 }
 
@@ -70,8 +75,10 @@ void ShiftedCholesky::solve(double const* b, double* x) const {
     rhs.x = const_cast<double*>(b);
     rhs.xtype = CHOLMOD_REAL;
     rhs.dtype = CHOLMOD_DOUBLE;
-    if (!cholmod_l_solve2(CHOLMOD_A, factor, &rhs, nullptr, &solution, nullptr, &workY, &workE, &common))
+    if (!cholmod_l_solve2(CHOLMOD_A, factor, &rhs, nullptr, &solution, nullptr, &workY, &workE, &common)) {
+        if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
         throw std::runtime_error("ShiftedCholesky: solve failed");
+    }
     double const* s = static_cast<double const*>(solution->x);
     std::copy(s, s + n, x);
 }

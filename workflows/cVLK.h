@@ -163,6 +163,9 @@ public:
     // status kRunFailedStatus) with a message saying how much.
     double outputFrameCount() const;
     void endRunUnlessOutputFits() const;
+    // Whether that many frames of the molecule fit in the space free for the output; when not, logs the error
+    // with the figures (what asked for them: label and count, and how to ask for less) and returns false.
+    bool outputFramesFit(double frames, char const* label, int asked, char const* advice) const;
 
     // True once a normal-mode engine holds at least one mode (or principal component) over the structure's atoms;
     // the steps that read modes need one.
@@ -253,6 +256,8 @@ private:
                                   cPDBFrameWriter* lines = nullptr) const;
     // Mass of the atom of each mode row triple: all atoms when the modes were expanded over set-aside atoms.
     std::vector<double> const& modeRowMasses() const;
+    // The block of each row triple of the modes, for the atom collectivity files.
+    std::vector<int> const& collectivityBlockIds() const;
 
     // The fit toward the reference: the structure whose aligned atoms it moves (the input, or on the model-list
     // path an input without aligned atoms gives way to the first model; null when none has aligned atoms), the
@@ -266,6 +271,8 @@ private:
     // The log items "Initial RMSD", "Final RMSD" and "Reduction (%) in RMSD by" (0 without an initial distance).
     void logRMSDReduction(double initialRMSD, double finalRMSD) const;
     // One run of transition cycles, its frames written to file by writer; true when the structure reached the
-    // reference (nothing left to move).
-    bool followTransition(std::vector<double>& amplitudes, FILE* file, cPDBFrameWriter& writer);
+    // reference (nothing left to move). reachedRMSD, when not null, receives the distance of the structure reached
+    // to the reference.
+    bool followTransition(std::vector<double>& amplitudes, FILE* file, cPDBFrameWriter& writer,
+                          double* reachedRMSD = nullptr);
 };

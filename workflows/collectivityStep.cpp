@@ -14,14 +14,17 @@ std::vector<double> const& cVLK::modeRowMasses() const {
     return atomMasses.size() * 3 == engine->modes.n_rows ? atomMasses : masses;
 }
 
+std::vector<int> const& cVLK::collectivityBlockIds() const {
+    return atomBlockIds.size() * 3 == engine->modes.n_rows ? atomBlockIds : blockIds;
+}
+
 void cVLK::doAnalysis() {
     info->printInfo("NMA analysis");
     if (!engine) return;
     std::vector<double> const values = modeCollectivities(*engine, modeRowMasses());
     info->printInfo("NMA collectivities", values.data(), static_cast<int>(values.size()), "");
     std::string const prefix = params->outputMask + "_col";
-    cNMAtools::computeAtomCollectivity(
-        engine->modes, atomBlockIds.size() * 3 == engine->modes.n_rows ? atomBlockIds : blockIds, prefix, info.get());
+    cNMAtools::computeAtomCollectivity(engine->modes, collectivityBlockIds(), prefix, info.get());
     info->printInfo("Atom collectivities written to", prefix);
 }
 

@@ -56,7 +56,7 @@ void cVLK::constructHessian() {
     int const n = static_cast<int>(atoms.size());
     cAtomGrid<cPDBAtom, cPDBAtom::cNeighbourList<cPDBAtom>> grid;
     grid.initPointer(atoms.data(), n, nullptr, params->cutoff);
-    endRunUnlessNetworkFits(grid, info.get());
+    double const pairCount = endRunUnlessNetworkFits(grid, info.get());
     cPDBAtom::cNeighbourList<cPDBAtom> lonely;
     grid.detectDisconnectedAtoms(atoms.data(), n, &lonely);
     info->printInfo("Number of disconnected atoms", static_cast<int>(lonely.size()));
@@ -67,6 +67,7 @@ void cVLK::constructHessian() {
 
     // The pair list carries pointers to the atoms; their indices are now the kept-atom numbers.
     auto pairs = std::make_unique<cPDBAtom::cNeighbourList<cPDBAtom>>();
+    pairs->reserve(static_cast<std::size_t>(pairCount));
     grid.constructNeighbourList(atoms.data(), n, pairs.get());
     info->printInfo("Number of interactions", static_cast<int>(pairs->size()));
     info->printInfo("Interaction cutoff distance", params->cutoff, "A");

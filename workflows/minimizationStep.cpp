@@ -62,6 +62,11 @@ void cVLK::minimizeConformation(std::vector<cVector3>& positions, cMolecule cons
 
     info->printInfo("Current energy", current);
     info->printInfo("N minimization steps", solver.lastIteration);
+    // A tolerance beyond the precision of the energy: the minimisation ends where no step lowers the energy any
+    // more, rather than repeating the same step up to the step limit.
+    if (solver.status == oopt::Solver::Status::stalled)
+        info->printInfo("Warning: minimization stopped, no step lowers the energy below the tolerance",
+                        params->tolerance);
     info->printInfo("Current Gradient norm", gradient.norm());
     info->printInfo("Displacement ", (start - x).norm() / std::sqrt(static_cast<double>(n)));
 }

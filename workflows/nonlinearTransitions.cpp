@@ -1,6 +1,7 @@
 // Nonlinear transitions toward the reference: cycles of a best-amplitude fit, a step limited in size and a
 // composed nonlinear motion of all modes that moves the input structure itself, one frame per cycle; then, as many
 // times as asked, the elastic network and the modes are rebuilt on the moved structure and the cycles go on.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "cVLK.h"
 #include "outputFile.h"
 #include "pdbFrameWriter.h"
+#include "runInterruption.h"
 #include "stringFormat.h"
 
 namespace {
@@ -38,14 +40,29 @@ void cVLK::computeNonlinearTransitions() {
     FILE* file = out ? out->get() : nullptr;
     // One writer for the whole file, so that its frames are counted across the sets of cycles.
     cPDBFrameWriter writer(molecule.atoms);
-    bool reached = followTransition(amplitudes, file, writer);
+    double before = engine->weightedRMSD(molecule.alignedAtoms, reference.alignedAtoms, &molecule.alignedAtomIndices);
+    double after = before;
+    bool reached = followTransition(amplitudes, file, writer, &after);
     for (int run = 0; run < params->nIter && !reached; ++run) {
+        // A set that left the structure where it was (its step size 0) would be followed by identical sets, each
+        // adding the same frame: the transition has gone as far as the modes take it.
+        if (!(before - after > kConverged * before)) {
+            info->printInfo("Transition stopped: the last set of cycles brought the structure no closer", after, "A");
+            break;
+        }
+        // Each set writes up to --maxIter frames: they must fit on the disk before it starts.
+        if (file && !outputFramesFit(std::max(0, params->maxIter), "Cycles asked for (--maxIter) per set",
+                                     params->maxIter, "Ask for fewer sets (--nIter) or cycles (--maxIter)")) {
+            ++info->failures;
+            break;
+        }
         // New network and modes on the structure the cycles moved.
         constructHessian();
         engine.reset();
         doNMA();
         if (!engine) break;
-        reached = followTransition(amplitudes, file, writer);
+        before = after;
+        reached = followTransition(amplitudes, file, writer, &after);
     }
     if (out && out->close()) warnBeyondColumns(name, writer.firstFrameBeyondColumns());
 }
@@ -55,7 +72,7 @@ void cVLK::printReferenceVLKStatistics(std::vector<double>& amplitudes, FILE* fi
     followTransition(amplitudes, file, writer);
 }
 
-bool cVLK::followTransition(std::vector<double>& amplitudes, FILE* file, cPDBFrameWriter& writer) {
+bool cVLK::followTransition(std::vector<double>& amplitudes, FILE* file, cPDBFrameWriter& writer, double* reachedRMSD) {
     info->printInfo("RMSD statistics");
     rebuildBlockLists();
     std::vector<cPDBAtom> working = molecule.atoms;
@@ -70,6 +87,7 @@ bool cVLK::followTransition(std::vector<double>& amplitudes, FILE* file, cPDBFra
     int const maxIter = params->maxIter;
     if (maxIter == 0) info->printInfo("Warning : did not converge, max nIter reached ", 0);
     for (int a = 0; a < maxIter; ++a) {
+        stopIfInterrupted();
         info->printInfo("Iteration", a + 1);
         info->printInfo("RMSD reduction : ", "");
         reached = fitToReference(molecule, amplitudes, initial, final, step);
@@ -119,8 +137,9 @@ bool cVLK::followTransition(std::vector<double>& amplitudes, FILE* file, cPDBFra
     logRMSDReduction(first, final);
     // "Final RMSD" is what the last fit would leave; where the cycles stopped short of it (cycle limit, growing
     // RMSD) the structure reached lies farther: its own distance to the reference, weighted as the fit weighs.
-    info->printInfo("RMSD of the structure reached",
-                    engine->weightedRMSD(molecule.alignedAtoms, reference.alignedAtoms, &molecule.alignedAtomIndices),
-                    "A");
+    double const distance =
+        engine->weightedRMSD(molecule.alignedAtoms, reference.alignedAtoms, &molecule.alignedAtomIndices);
+    info->printInfo("RMSD of the structure reached", distance, "A");
+    if (reachedRMSD) *reachedRMSD = distance;
     return reached;
 }

@@ -212,7 +212,7 @@ TEST(LBFGSSolver, ZeroGradientStartAndVanishingDirection) {
         EXPECT_EQ(x, Vector::Zero(2));
     }
     // Step 0 lands on the minimum and stores a pair; at step 1 the quasi-Newton direction is zero: the message,
-    // the history dropped, a steepest-descent step (also zero); step 2 starts from an empty history, silently.
+    // the history dropped, a steepest-descent step (also zero) that does not lower f: the minimisation has ended.
     {
         Lambda f = squaredNorm(2);
         oopt::LBFGSSolver solver(10, nullptr, nullptr);
@@ -223,7 +223,44 @@ TEST(LBFGSSolver, ZeroGradientStartAndVanishingDirection) {
         EXPECT_TRUE(solver.history.empty());
         EXPECT_EQ(x, Vector::Zero(2));
         EXPECT_FALSE(solver.converged);
-        EXPECT_EQ(solver.lastIteration, 2);
+        EXPECT_EQ(solver.status, Status::stalled);
+        EXPECT_EQ(solver.lastIteration, 1);
+    }
+}
+
+TEST(LBFGSSolver, AToleranceBeyondReachEndsWhereNoStepLowersTheFunction) {
+    // A tolerance no double can meet: the minimisation stops once f no longer falls, long before the step limit,
+    // and the vanishing direction is reported at most once.
+    struct Case {
+        char const* what;
+        std::function<Lambda()> make;
+        Vector start;
+        Vector minimum;
+    };
+    Eigen::MatrixXd a(2, 2);
+    a << 3, 1, 1, 2;
+    std::vector<Case> const cases = {
+        {"a squared norm", [] { return squaredNorm(3); }, vec({1, -2, 3}), Vector::Zero(3)},
+        {"a quadratic",
+         [a] {
+             return quadratic(a, vec({1, 1}));
+         },
+         vec({5, -5}), vec({0.2, 0.4})},
+        {"the Rosenbrock valley", [] { return rosenbrock(); }, vec({-1.2, 1}), vec({1, 1})},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lambda f = c.make();
+        oopt::LBFGSSolver solver(10, nullptr, nullptr);
+        Vector x = c.start;
+        testing::internal::CaptureStdout();
+        solver.minimize(f, x, 2000000, 1e-300);
+        std::string const out = testing::internal::GetCapturedStdout();
+        EXPECT_LE(out.size(), std::string("[ERROR] Negative definite hessian\n").size()) << out.substr(0, 200);
+        EXPECT_FALSE(solver.converged && solver.getResiduals() > 0.0);
+        EXPECT_TRUE(solver.status == Status::stalled || solver.status == Status::converged);
+        EXPECT_LT(solver.lastIteration, 1000);
+        EXPECT_NEAR((x - c.minimum).norm(), 0.0, 1e-6);
     }
 }
 
