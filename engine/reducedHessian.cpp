@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "runInterruption.h"
+
 namespace {
 
 constexpr arma::uword kBlockColumns = 6;  // the translations and rotations of one block
@@ -125,6 +127,8 @@ arma::sp_mat assembleReducedHessian(System const& system, arma::sp_mat const& pr
     std::vector<size_t> partners;
     std::vector<double> stiffnessTimesProjection;  // per partner block of the atom: its 3 x 6 rows of K P
     for (size_t b = 0; b < blocks; ++b) {
+        // A check point of a signal: the assembly of a large structure's reduced Hessian takes seconds.
+        stopIfInterrupted();
         size_t const first = pairStart[b];
         size_t const count = pairStart[b + 1] - first;
         for (size_t p = 0; p < count; ++p) slotOf[pairBlock[first + p]] = static_cast<std::int64_t>(p);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "MinusObjectiveFunction.h"
@@ -14,6 +15,9 @@ namespace {
 
 // Far more than the line search can make: with t0 = 1, rho = 0.5 and tmin = 1e-11 it stops after 37 trials.
 constexpr std::uint64_t kLineSearchTrials = 200000;
+
+// A decrease of f within this share of its value is rounding, not progress.
+constexpr double kRoundingShare = 4.0 * std::numeric_limits<double>::epsilon();
 
 bool isFinite(double value, Eigen::VectorXd const& gradient) {
     return std::isfinite(value) && gradient.allFinite();
@@ -53,9 +57,9 @@ Solver::Status LBFGSSolver::doStepMinimize(ObjectiveFunction& f) {
     Eigen::VectorXd nextGradient;
     double const nextValue = f.getLinearApprox(next, nextGradient);
     if (!isFinite(nextValue, nextGradient)) return Status::notFinite;
-    // A step that does not lower f (a gradient too small for the precision of f, a tolerance beyond reach) leaves
-    // every later step where it is: the minimisation has ended.
-    if (!(nextValue < value)) return Status::stalled;
+    // A step that lowers f by no more than its rounding (a gradient too small for the precision of f, a tolerance
+    // beyond reach) would be followed by as many such steps as allowed: the minimisation has ended.
+    if (!(value - nextValue > kRoundingShare * std::abs(value))) return Status::stalled;
 
     Eigen::VectorXd y = nextGradient - gradient;
     point = std::move(next);

@@ -29,7 +29,7 @@ bool fitsOnDisk(cInfo& info, std::string const& outputMask, double bytes, char c
     info.printMemory("Space they need", bytes);
     info.printMemory("Space free for the output", free);
     info.printInfo(advice, "");
-    std::fprintf(stderr, "%s: they need %.0f Mb, %.0f Mb are free for the output\n", title, bytes / 1048576.0,
+    std::fprintf(stderr, "%s: they need %.1f Mb, %.1f Mb are free for the output\n", title, bytes / 1048576.0,
                  free / 1048576.0);
     return false;
 }

@@ -77,6 +77,12 @@ bool waitForFile(const std::string& dir, const std::string& part) {
     return false;
 }
 
+// The file without its first two lines (the header with the time and the command line).
+std::string body(const std::string& text) {
+    const std::size_t second = text.find('\n', text.find('\n') + 1);
+    return second == std::string::npos ? text : text.substr(second + 1);
+}
+
 }  // namespace
 
 TEST(InterruptedRun, ASignalWhileTrajectoriesAreWrittenLeavesNoCutFileAndKeepsTheLogs) {
@@ -90,7 +96,7 @@ TEST(InterruptedRun, ASignalWhileTrajectoriesAreWrittenLeavesNoCutFileAndKeepsTh
         const std::string dir = temp.path();
         copyFile(fixture("1ubi.pdb"), dir + "/in.pdb");
         // Far more frames than the run can write before the signal arrives.
-        const pid_t pid = startVelk({"in.pdb", "-n", "2", "-s", "20000", "-o", "run", "-x", "-j"}, dir, "");
+        const pid_t pid = startVelk({"in.pdb", "-n", "1", "-s", "20000", "-o", "run", "-x", "-j"}, dir, "");
         const bool writing = waitForFile(dir, ".part-");
         kill(pid, c.signal);
         const int status = waitVelk(pid);
@@ -104,7 +110,8 @@ TEST(InterruptedRun, ASignalWhileTrajectoriesAreWrittenLeavesNoCutFileAndKeepsTh
         // The run log reached standard output (a file here) up to the end, and the log files say why it ended.
         const std::string out = readFile(dir + "/.stdout");
         EXPECT_NE(out.find("Run interrupted by signal"), std::string::npos) << out;
-        EXPECT_NE(out.find("Number of modes"), std::string::npos);
+        EXPECT_NE(out.find("Doing NMA"), std::string::npos);
+        EXPECT_NE(out.find("Total time"), std::string::npos);
         EXPECT_NE(readFile(dir + "/run.log").find("Run interrupted by signal"), std::string::npos);
         EXPECT_NE(readFile(dir + "/run.json").find(c.name), std::string::npos);
         EXPECT_NE(readFile(dir + "/.stderr").find(std::string("Error: run interrupted by signal ") + c.name),
@@ -132,10 +139,13 @@ TEST(InterruptedRun, TwoRunsWritingTheSameNamesLeaveWholeFilesOfOneRun) {
     for (const char* mode : {"1", "2", "3"}) {
         SCOPED_TRACE(mode);
         const std::string both = readFile(dir + "/both_vlk_" + mode + ".pdb");
-        const std::string one = readFile(dir + "/one_vlk_" + mode + ".pdb");
-        const std::string two = readFile(dir + "/two_vlk_" + mode + ".pdb");
+        const std::string one = body(readFile(dir + "/one_vlk_" + mode + ".pdb"));
+        const std::string two = body(readFile(dir + "/two_vlk_" + mode + ".pdb"));
         ASSERT_NE(one, two);
-        EXPECT_TRUE(both == one || both == two) << "a mixture of " << both.size() << " bytes";
+        // The whole file of one run: its header names that run's amplitude, its frames are that run's frames.
+        const bool first = both.find(" -a 1 ") != std::string::npos;
+        EXPECT_NE(first, both.find(" -a 2 ") != std::string::npos);
+        EXPECT_TRUE(body(both) == (first ? one : two)) << "a mixture of " << both.size() << " bytes";
     }
     for (const std::string& name : entries(dir)) EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
 }

@@ -249,11 +249,12 @@ TEST_F(RobustnessRun, WorkBeyondTheMachineIsRefusedWithTheLogKept) {
     EXPECT_FALSE(fileExists(dir + "/frames_vlk_1.pdb"));
     EXPECT_TRUE(fileExists(dir + "/frames.log"));
 
-    // A structure text larger than the address space left (ulimit -v): the allocation that fails is an error of
-    // the run, with its log kept, not an abort.
+    // A structure text larger than the address space left (ulimit -v) once the BLAS work buffer is mapped: the
+    // allocation that fails is an error of the run, with its log kept, not an abort.
     writeFile(dir + "/large.pdb", std::string(64u << 20, ' ') + "\n" + readFile(fixture("two_residues.pdb")));
-    r = runVelk({"large.pdb", "-o", "small", "-x"}, dir, true, {}, 60u << 20);
-    if (r.status == 127) GTEST_SKIP() << "the program's libraries do not load in 60 Mb here";
+    r = runVelk({"large.pdb", "-o", "small", "-x"}, dir, true, {}, 220u << 20);
+    if (r.status == 127 || r.err.find("Sanitizer") != std::string::npos)
+        GTEST_SKIP() << "the program does not start under an address-space limit here";
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("Error: out of memory, the run needs more memory than is available\n"), std::string::npos);
     EXPECT_NE(readFile(dir + "/small.log").find("Error: out of memory"), std::string::npos);

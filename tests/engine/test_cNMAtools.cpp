@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -285,6 +286,12 @@ TEST(cNMAtools, AtomCollectivityBlockStarts) {
         cNMAtools::computeAtomCollectivity(modeMatrix({c.column}), c.ids, prefix, nullptr);
         EXPECT_EQ(fileText(prefix + "-norm_1.txt"), c.norm) << c.what;
         EXPECT_EQ(fileText(prefix + "_1.txt").find("nan"), std::string::npos) << c.what;
+        // The size told before the files are written (the disk check of --analyze) is the size they have.
+        size_t const rows = static_cast<size_t>(std::count(c.norm.begin(), c.norm.end(), '\n'));
+        EXPECT_EQ(cNMAtools::atomCollectivityBlockCount(modeMatrix({c.column}), c.ids), rows) << c.what;
+        EXPECT_EQ(cNMAtools::atomCollectivityBytes(modeMatrix({c.column}), c.ids),
+                  static_cast<double>(readFile(prefix + "_1.txt").size() + readFile(prefix + "-norm_1.txt").size()))
+            << c.what;
     }
 
     // A mode that moves nothing: every entry of both files is 0.

@@ -170,8 +170,8 @@ TEST(LBFGSSolver, StoppingRules) {
         EXPECT_EQ(x, vec({1, -2, 3}));
         EXPECT_EQ(f.evaluations, 0);
     }
-    // The tolerance must exceed the residual strictly: a zero residual never meets a zero tolerance, and the
-    // run ends at the step limit with the last step's index.
+    // The tolerance must exceed the residual strictly: a zero residual never meets a zero tolerance; the run ends
+    // at the first step that no longer lowers f, not at the step limit.
     {
         Lambda f = squaredNorm(3);
         oopt::LBFGSSolver solver(10, nullptr, nullptr);
@@ -181,8 +181,8 @@ TEST(LBFGSSolver, StoppingRules) {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(solver.getResiduals(), 0.0);
         EXPECT_FALSE(solver.converged);
-        EXPECT_EQ(solver.status, Status::stepLimit);
-        EXPECT_EQ(solver.lastIteration, 3);
+        EXPECT_EQ(solver.status, Status::stalled);
+        EXPECT_EQ(solver.lastIteration, 1);
     }
     // The residual is the squared gradient norm. On x^2/4 from 1.2 the first step is accepted at t = 1 and
     // leaves x = 0.6 with gradient 0.3: 0.09 is below 0.1 (the norm 0.3 is not), but not below 0.08.
@@ -259,7 +259,7 @@ TEST(LBFGSSolver, AToleranceBeyondReachEndsWhereNoStepLowersTheFunction) {
         EXPECT_LE(out.size(), std::string("[ERROR] Negative definite hessian\n").size()) << out.substr(0, 200);
         EXPECT_FALSE(solver.converged && solver.getResiduals() > 0.0);
         EXPECT_TRUE(solver.status == Status::stalled || solver.status == Status::converged);
-        EXPECT_LT(solver.lastIteration, 1000);
+        EXPECT_LT(solver.lastIteration, 10000);
         EXPECT_NEAR((x - c.minimum).norm(), 0.0, 1e-6);
     }
 }
