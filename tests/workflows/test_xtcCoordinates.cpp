@@ -194,19 +194,23 @@ TEST(XtcCoordinates, DamageIsRefusedWithinTheData) {
 
 namespace {
 
-// Every frame of the file as MDAnalysis reads it: "frame <step> <precision> <atoms>", then x y z per atom (nm).
+// Every frame of each file as MDAnalysis reads it, into the output file after it: "frame <step> <precision>
+// <atoms>", then x y z per atom (nm). One interpreter for both files: importing MDAnalysis takes seconds.
 char const* const kMdanalysisScript =
     "import sys, warnings\n"
     "warnings.simplefilter('ignore')\n"
     "from MDAnalysis.lib.formats.libmdaxdr import XTCFile\n"
-    "with XTCFile(sys.argv[1]) as f:\n"
-    "    for frame in f:\n"
-    "        print('frame', frame.step, frame.prec, len(frame.x))\n"
-    "        for x, y, z in frame.x:\n"
-    "            print('%.9g %.9g %.9g' % (x, y, z))\n";
+    "for path, output in zip(sys.argv[1::2], sys.argv[2::2]):\n"
+    "    with XTCFile(path) as f, open(output, 'w') as out:\n"
+    "        for frame in f:\n"
+    "            out.write('frame %d %r %d\\n' % (frame.step, float(frame.prec), len(frame.x)))\n"
+    "            out.writelines('%.9g %.9g %.9g\\n' % (x, y, z) for x, y, z in frame.x)\n";
 
 bool mdanalysisAvailable() {
-    return std::system("/usr/bin/python3 -c 'import MDAnalysis.lib.formats.libmdaxdr' >/dev/null 2>&1") == 0;
+    // Found without importing it (which takes seconds).
+    return std::system(
+               "/usr/bin/python3 -c \"import importlib.util as u, sys; "
+               "sys.exit(u.find_spec('MDAnalysis') is None)\" >/dev/null 2>&1") == 0;
 }
 
 }  // namespace
@@ -216,13 +220,12 @@ TEST(XtcCoordinates, EveryCoordinateOfTheRealFilesAsMDAnalysisReadsIt) {
         GTEST_SKIP() << "MDAnalysis (Debian package python3-mdanalysis, for /usr/bin/python3) is not installed";
     TempDirectory temp;
     std::string const script = writeFile(temp.path() + "/read_xtc.py", kMdanalysisScript);
-    for (char const* name : {"cobrotoxin.xtc", "xtc_test_only_10_frame_10_atoms.xtc"}) {
-        std::string const output = temp.path() + "/reference.txt";
-        std::string const command =
-            "/usr/bin/python3 " + script + " '" + fixturePath(name) + "' > " + output + " 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << name;
-        std::istringstream reference(readFile(output));
-
+    char const* const names[] = {"cobrotoxin.xtc", "xtc_test_only_10_frame_10_atoms.xtc"};
+    std::string command = "/usr/bin/python3 " + script;
+    for (char const* name : names) command += " '" + fixturePath(name) + "' " + temp.path() + "/" + name + ".txt";
+    ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
+    for (char const* name : names) {
+        std::istringstream reference(readFile(temp.path() + "/" + name + ".txt"));
         std::ifstream file(fixturePath(name), std::ios::binary);
         cXtcScanner scanner(file);
         sXtcFrame frame;
