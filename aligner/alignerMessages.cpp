@@ -10,6 +10,7 @@
 
 #include "alignerFormat.h"
 #include "alignerOptions.h"
+#include "programTexts.h"
 
 namespace {
 
@@ -97,14 +98,18 @@ const char* GetTimeAsStr() {
     return text;
 }
 
+std::string AlignerHomePage() {
+    return std::string("Home page: ") + programTexts::webPointer;
+}
+
 void Credits() {
     static bool shown = false;
     if (shown) return;
     shown = true;
-    fprintf(stderr, "\nMUSCLE v3.8 by Robert C. Edgar\n\n");
-    fprintf(stderr, "http://www.drive5.com/muscle\n");
-    fprintf(stderr, "This software is donated to the public domain.\n");
-    fprintf(stderr, "Please cite: Edgar, R.C. Nucleic Acids Res 32(5), 1792-97.\n\n");
+    fprintf(stderr, "\nVELK sequence aligner\n\n");
+    fprintf(stderr, "%s\n", AlignerHomePage().c_str());
+    fprintf(stderr, "This aligner is part of VELK and is in the public domain.\n");
+    fprintf(stderr, "Please cite VELK as its README says: %s\n\n", programTexts::mainCitation);
 }
 
 void Call_MY_ASSERT(const char* file, int line, bool ok, const char* text) {

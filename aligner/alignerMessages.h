@@ -1,6 +1,8 @@
 // The aligner's messages: the end on error (exit status 2), warnings, its own log file and the credits.
 #pragma once
 
+#include <string>
+
 // Flushes standard output, writes "\n*** ERROR ***  <message>\n" to standard error, logs the
 // message and ends the process with exit status 2. Nothing else is freed or written.
 [[noreturn]] void Quit(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -20,8 +22,11 @@ void SetLogFile();
 // The local date and time as the 24-character text form without line break.
 const char* GetTimeAsStr();
 
-// Writes, once per process, the aligner's home page, a public-domain notice and a citation request
-// to standard error.
+// The line that names the aligner's home page: VELK's README.
+std::string AlignerHomePage();
+
+// Writes, once per process, the aligner's home page, a public-domain notice and a request to cite VELK to
+// standard error.
 void Credits();
 
 // Ends the process through Quit with "%s(%d): MY_ASSERT(%s)" when ok is false.

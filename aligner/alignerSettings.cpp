@@ -114,7 +114,7 @@ SEQWEIGHT GetSeqWeightMethod() {
 
 void ListParams() {
     Log("\n");
-    Log("http://www.drive5.com/muscle\n");
+    Log("%s\n", AlignerHomePage().c_str());
     Log("\n");
     Log("Profile-profile score    %s\n", PPSCOREToStr(g_PPScore));
     Log("Max iterations           %u\n", g_uMaxIters);

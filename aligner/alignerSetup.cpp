@@ -55,8 +55,7 @@ void SetScoring(const char* matrixFileName) {
         TextFile file(path.c_str());
         matrix = ReadMx(file);
     }
-    SetPPScore(PPSCORE_SP);
-    g_ptrScoreMatrix = matrix;
+    SetPPScore(PPSCORE_SP, matrix);
 }
 
 void NumberSequences(SeqVect& v) {

@@ -50,9 +50,14 @@ DISTANCE DistanceOpt(const char* option, const char* text) {
     return static_cast<DISTANCE>(value);
 }
 
-}  // namespace
+// The SP and SV scores read tables the aligner does not have (see scoreMatrices.cpp): refused unless a matrix file
+// took their place.
+void RequireBuiltTable() {
+    if (g_ptrScoreMatrix == &PAM200) RequireBuiltMatrix(PAM200, "PAM200", "The SP profile score needs");
+    if (g_ptrScoreMatrix == &VTML_SP) RequireBuiltMatrix(VTML_SP, "VTML_SP", "The SV profile score needs");
+}
 
-void SetPPScore(bool fromOptions) {
+void SetUp(bool fromOptions, PTR_SCOREMATRIX matrix) {
     if (fromOptions) {
         if (FlagOpt("SP"))
             g_PPScore = PPSCORE_SP;
@@ -106,10 +111,23 @@ void SetPPScore(bool fromOptions) {
     if (const char* text = ValueOpt("Distance1")) g_Distance1 = DistanceOpt("Distance1", text);
     if (const char* text = ValueOpt("Distance2")) g_Distance2 = DistanceOpt("Distance2", text);
 
+    if (matrix != nullptr) g_ptrScoreMatrix = matrix;
+    RequireBuiltTable();
     if (g_bVerbose) ListParams();
+}
+
+}  // namespace
+
+void SetPPScore(bool fromOptions) {
+    SetUp(fromOptions, nullptr);
 }
 
 void SetPPScore(PPSCORE score) {
     g_PPScore = score;
-    SetPPScore(true);
+    SetUp(true, nullptr);
+}
+
+void SetPPScore(PPSCORE score, PTR_SCOREMATRIX matrix) {
+    g_PPScore = score;
+    SetUp(true, matrix);
 }

@@ -19,20 +19,12 @@
 
 namespace {
 
-bool IsEmptyMatrix(const SCOREMATRIX& matrix) {
-    for (unsigned i = 0; i < 20; ++i)
-        for (unsigned j = 0; j < 20; ++j)
-            if (matrix[i][j] != 0) return false;
-    return true;
-}
-
 const SCOREMATRIX& ColumnScoreMatrix() {
     switch (g_Alpha) {
         case ALPHA_Amino:
             // The amino-acid scores of this file come from the VTML_SP matrix; without its entries every column
             // would score 0, which reads as a result and is none.
-            if (IsEmptyMatrix(VTML_SP))
-                Quit("Score files of amino-acid alignments need the VTML_SP matrix, which is empty");
+            RequireBuiltMatrix(VTML_SP, "VTML_SP", "Score files of amino-acid alignments need");
             return VTML_SP;
         case ALPHA_DNA:
         case ALPHA_RNA:

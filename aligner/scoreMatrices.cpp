@@ -1,10 +1,20 @@
 // The substitution matrices that the scoring set-up chooses between (32 x 32 floats indexed by letter).
 #include "scoreMatrices.h"
 
-// PAM200 and VTML_SP have no entries yet: only the scores SP and SV select them, and no alignment of
-// this program chooses those scores. They are filled where the profile scores are built.
+#include "alignerMessages.h"
+
+// PAM200 and VTML_SP have no entries: the aligner has no published values for them. Every path that would read
+// them (the SP and SV profile scores, amino-acid score files) is refused through RequireBuiltMatrix, since
+// all-zero scores would give alignments that look like results and are none.
 SCOREMATRIX PAM200 = {};
 SCOREMATRIX VTML_SP = {};
+
+void RequireBuiltMatrix(const SCOREMATRIX& matrix, const char* name, const char* user) {
+    for (unsigned i = 0; i < 20; ++i)
+        for (unsigned j = 0; j < 20; ++j)
+            if (matrix[i][j] != 0) return;
+    Quit("%s the %s matrix, which is empty", user, name);
+}
 
 namespace {
 

@@ -12,3 +12,8 @@ extern SCOREMATRIX PAM200;
 extern SCOREMATRIX VTML_SP;
 // Scores of the SPN profile score (nucleotides).
 extern SCOREMATRIX NUC_SP;
+
+// Ends the aligner with "<user> the <name> matrix, which is empty" when the matrix has no entry: a table the
+// aligner does not have is refused rather than read as zeros. user names who needs it, verb included
+// ("Score files of amino-acid alignments need").
+void RequireBuiltMatrix(const SCOREMATRIX& matrix, const char* name, const char* user);

@@ -185,14 +185,18 @@ void Tree::FromFile(TextFile& file) {
         const unsigned third = UnrootFromFile();
         double length = 0;
         if (GetGroupFromFile(file, third, &length)) SetEdgeLength(0, third, length);
-        // The top level of an unrooted tree closes after its third group; a fourth one has no place in a binary
-        // tree and is refused rather than dropped.
-        type = GetToken(file, token);
-        if (type == NTT_Comma)
-            Quit("Tree::FromFile, more than three groups at the top level; only binary trees are read");
-        if (type != NTT_Rparen) Quit("Tree::FromFile, expected ')', got '%s'", token.c_str());
-        type = GetToken(file, token);
-        if (type != NTT_Semicolon) Quit("Tree::FromFile, expected ';', got '%s'", token.c_str());
+        // The tree is complete after its third group: the closing ")" and ";" may follow or be missing. A fourth
+        // group has no place in a binary tree and is refused rather than dropped.
+        if (!file.SkipWhiteX()) {
+            type = GetToken(file, token);
+            if (type == NTT_Comma)
+                Quit("Tree::FromFile, more than three groups at the top level; only binary trees are read");
+            if (type != NTT_Rparen) Quit("Tree::FromFile, expected ')', got '%s'", token.c_str());
+            if (!file.SkipWhiteX()) {
+                type = GetToken(file, token);
+                if (type != NTT_Semicolon) Quit("Tree::FromFile, expected ';', got '%s'", token.c_str());
+            }
+        }
     } else {
         Quit("Tree::FromFile, expected ';' or ',', got '%s'", token.c_str());
     }

@@ -53,11 +53,11 @@ public:
     bool check(const double& value) const override { return std::isfinite(value) && value >= 0.0; }
 };
 
-// The types of dynamics the program has: 0 equilibrium, 1 nonequilibrium.
+// The types of dynamics the program has: -1 the Hessian alone (no modes), 0 equilibrium, 1 nonequilibrium.
 class DynamicsType : public cmdline::Constraint<int> {
 public:
-    std::string description() const override { return "0 (equilibrium) or 1 (nonequilibrium)"; }
-    bool check(const int& value) const override { return value == 0 || value == 1; }
+    std::string description() const override { return "-1 (Hessian only), 0 (equilibrium) or 1 (nonequilibrium)"; }
+    bool check(const int& value) const override { return value >= -1 && value <= 1; }
 };
 
 // The option table: every option with its flags, description, default and type text. The parser keeps

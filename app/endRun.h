@@ -4,7 +4,8 @@
 #include <functional>
 
 // Exit status of a run that could not do what it was asked (an output not written, nothing to analyse, a step
-// that cannot be done), after its log is written.
+// that cannot be done), after its log is written; never 0 for such an end, which a script would take for
+// success.
 constexpr int kRunFailedStatus = 1;
 
 // What a run must still do when it ends early: the driver writes its log files. An empty action removes it.

@@ -17,7 +17,8 @@ class cTrajectory;
 
 // The block data a composed (spiral) motion carries from one call to the next: the moved block centres and the
 // per-mode block vectors turned with their blocks. A caller that moves a structure step by step (transitions)
-// keeps one of these; the engine's own copy is never changed by a motion.
+// keeps one of these; the engine's own copy is never changed by a motion, so that decoys and files do not depend
+// on the order in which earlier ones were made.
 struct BlockMotion {
     std::vector<std::array<double, 3>> centres;
     std::vector<std::vector<cVector3>> angular;  // [block][mode]

@@ -35,6 +35,8 @@ void appendPadded(std::string& line, char const* text, std::size_t width, bool l
 // character goes in as the byte it is, as "%c" writes it.
 std::string cPDBAtom::linePrefix() const {
     std::string text(hetero == 1 ? "HETATM" : "ATOM  ");
+    // Serials and residue numbers too large for their columns are written in hybrid-36, as they are read: "%5d"
+    // would widen the line and shift every column after them.
     appendPadded(text, hybrid36Text(serial, 5).c_str(), 5, false);
     if (fullWidthName(*this)) {
         text += ' ';

@@ -13,12 +13,13 @@ bool CGMethod(arma::sp_mat const& A, arma::vec& x, arma::vec const& b, double to
     arma::vec r = b;
     arma::vec p = r;
     double rr = arma::dot(r, r);
-    for (int i = 0;; ++i) {
+    // The residual is tested before each step only: after the last allowed step (maxIter + 1 of them) the solve
+    // has failed, whatever that step reached.
+    for (int i = 0; i <= maxIter; ++i) {
         double const residual = std::sqrt(rr);
         // A residual that is not a number would pass no test: it is a breakdown, never convergence.
         if (!std::isfinite(residual)) return false;
         if (residual <= tol) return true;
-        if (i > maxIter) return false;
         arma::vec const q = A * p;
         double const a = rr / arma::dot(p, q);
         x += a * p;
@@ -27,6 +28,7 @@ bool CGMethod(arma::sp_mat const& A, arma::vec& x, arma::vec const& b, double to
         p = r + (rrNext / rr) * p;
         rr = rrNext;
     }
+    return false;
 }
 
 namespace TRS {

@@ -9,8 +9,9 @@
 #include "TRSOptions.h"
 
 // Solves A x = b for a symmetric positive definite A by conjugate gradients from x = 0 (x is resized to b).
-// True when the residual norm fell to tol or below within maxIter + 1 steps; false as soon as a residual is
-// not a finite number (A not positive definite, or overflow).
+// True when the residual norm, tested before each of at most maxIter + 1 steps, is tol or below; false when
+// the steps run out (the residual after the last one is not tested) or as soon as a residual is not a finite
+// number (A not positive definite, or overflow).
 bool CGMethod(arma::sp_mat const& A, arma::vec& x, arma::vec const& b, double tol, int maxIter);
 
 namespace TRS {

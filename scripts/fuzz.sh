@@ -28,7 +28,7 @@ seedLines() {  # target, file, lines
 }
 for f in "$data"/*.pdb "$shared"/*.pdb "$shared"/*.pqr; do seedLines structure "$f" 120; done
 for f in "$shared"/*.dcd; do seedFrom dcd "$f" 16384; done
-for f in "$shared"/*.xtc; do seedFrom xtc "$f" 8192; done
+for f in "$data"/*.xtc "$shared"/*.xtc; do seedFrom xtc "$f" 8192; done
 seedLines voronota "$shared/1ubi.vertices" 40
 
 mkdir -p "$build/logs" "$build/findings"

@@ -114,6 +114,8 @@ cRB::cRB(cRB const* a, cRB const* b, int nModes) : modeWeights(a->modeWeights) {
 
 void cRB::setLeafInertia(double const* frame) {
     cMatrix33 const F(cVector3(frame), cVector3(frame + 3), cVector3(frame + 6));
+    // F Fᵀ rather than F·F: the square of a frame that is not symmetric need not be positive definite and gave
+    // negative kinetic energies and merge costs; F Fᵀ always is.
     inverseInertia = F * F.getTranspose();
     inertia = inverseInertia.Inverse();
 }

@@ -170,7 +170,8 @@ bool cVoronota::parseRecord(std::string const& text, sTetrahedron& record) {
     double values[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
     for (std::size_t i = 0; i < 4; ++i)
         if (!toNumber(pieces[4 + i], values[i])) return false;
-    // Anything after the fourth number that is not a number is trailing text.
+    // The fifth number is optional: Voronota's vertex files hold four (centre and radius), and requiring five would
+    // refuse them. Anything after the fourth number that is not a number is trailing text.
     if (pieces.size() == 9 && !toNumber(pieces[8], values[4])) values[4] = 0.0;
     record.point = cVector3(values[0], values[1], values[2]);
     record.fourthValue = values[3];

@@ -198,8 +198,10 @@ bool cZdockDocking::parseTransforms(std::streambuf& in, std::string& error) {
 }
 
 std::string cZdockDocking::partnerPath(std::string const& transformsPath, std::string const& name) {
+    // An absolute name already says where the partner is: joined to a directory it would name another file.
     if (!name.empty() && name.front() == '/') return name;
-    std::size_t const slash = transformsPath.rfind('/');
+    // Transforms files written on Windows name their directory with backslashes.
+    std::size_t const slash = transformsPath.find_last_of("/\\");
     if (slash == std::string::npos) return name;
     return transformsPath.substr(0, slash) + "/" + name;
 }

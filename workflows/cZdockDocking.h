@@ -38,7 +38,8 @@ public:
     bool parseTransforms(std::streambuf& in, std::string& error);
 
     // Path of a partner named in the transforms file: an absolute name as it is, a relative one taken in the
-    // directory of the transforms file (everything before its last '/'; the name alone when there is none).
+    // directory of the transforms file (everything before its last '/' or '\\'; the name alone when there is
+    // neither).
     static std::string partnerPath(std::string const& transformsPath, std::string const& name);
 
     // Reads the two partners (every residue but water, a chain at each chain change or TER record) with their log

@@ -30,7 +30,8 @@ std::string notANumber(std::string const& token) {
     return "not a finite number: \"" + intervalTokens::excerpt(token) + "\"";
 }
 
-// The frame of one line into frame (one point per atom); false with the problem when the line is no frame.
+// The frame of one line into frame (one point per atom); false with the problem when the line is no frame. A line
+// that cannot be read whole gives no frame: atoms left at the origin would enter the average as real positions.
 bool parseFrame(std::string const& text, std::vector<cPDBAtom> const& atoms, std::vector<cVector3>& frame,
                 sTextProblem& problem) {
     std::size_t const n = atoms.size();

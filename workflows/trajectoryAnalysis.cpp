@@ -88,7 +88,8 @@ void cVLK::projectTrajectory() {
     engine->system = system;
     engine->buildRTBProlongationMatrix(positions, masses, blockIds, info.get());
     engine->projectTrajectory(trajectory.get(), positions);
-    // From here on the modes of the run are principal components (variances, not frequencies).
+    // From here on the modes of the run are principal components (variances, not frequencies), on the docking and
+    // model-list paths too: labelled and scaled as frequencies there, their variances would read as modes.
     params->pcaMode = true;
     // What the solve holds: one block-space column per frame (the covariance above is never formed).
     info->printInfo("Number of frames projected", static_cast<int>(engine->projectedFrames.size()));

@@ -21,6 +21,8 @@ constexpr int kXtcProgressSteps = 10000000;
 
 }  // namespace
 
+// --frames caps every trajectory reader (further models, displacement lines, DCD frames, model lists, docking
+// poses), not only the docking poses: the memory of a run stays within what the user asked for.
 std::size_t cVLK::frameLimit() const {
     return static_cast<std::size_t>(std::max(params->maxFrames, 0));
 }
@@ -231,25 +233,22 @@ int cVLK::readXRDTrajectory() {
         if (first) info->printInfo("Number of atoms", frame.atoms);
         first = false;
         if (frame.step % kXtcProgressSteps != 0) continue;
-        appendFormat(progress, "Step %d, Time %g, atom %d:", frame.step, static_cast<double>(frame.time),
-                     frame.atoms - 1);
-        if (frame.hasCoordinates) {
-            appendFormat(progress, "\t%g\t%g\t%g\n", static_cast<double>(frame.lastAtom[0]),
-                         static_cast<double>(frame.lastAtom[1]), static_cast<double>(frame.lastAtom[2]));
-        } else {
-            progress += "\t(compressed coordinates, not decoded)\n";
-        }
+        float const* last = frame.lastAtom();
+        appendFormat(progress, "Step %d, Time %g, atom %d:\t%g\t%g\t%g\n", frame.step, static_cast<double>(frame.time),
+                     frame.atoms - 1, static_cast<double>(last[0]), static_cast<double>(last[1]),
+                     static_cast<double>(last[2]));
         writeStdout(progress);
         progress.clear();
     }
     bool const damaged = scanner.status() != cXtcScanner::eStatus::endOfFile;
-    appendFormat(progress, "frames read: %d\nfinal status %s\n", scanner.frames(), scanner.describe().c_str());
+    // The reading library's status code, without a line break: the next output starts on the same line.
+    appendFormat(progress, "frames read: %d\nfinal status %d", scanner.frames(), scanner.libraryStatus());
     writeStdout(progress);
     std::fflush(stdout);
 
     if (damaged) info->printInfo("Warning, problem reading trajectory", scanner.describe());
     info->printInfo("Number of frames scanned", scanner.frames());
-    // The frames are only counted: the analysis goes on with the input structure.
-    info->printInfo("XTC coordinates", "not read, the input structure is analysed");
+    // The frames are decoded and checked but not stored: the analysis goes on with the input structure.
+    info->printInfo("XTC coordinates", "not used, the input structure is analysed");
     return 0;
 }

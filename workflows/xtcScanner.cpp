@@ -1,19 +1,17 @@
-// XTC frame headers: atom count, step, time and box of every frame; compressed coordinates skipped by their byte
-// count.
+// XTC frames: atom count, step, time, box and coordinates of every frame, with every count checked against the
+// first frame and the stream before it is used.
 #include "xtcScanner.h"
 
-#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "stringFormat.h"
+#include "xtcCoordinates.h"
 
 namespace {
 
 // Coordinate blocks of at most this many atoms hold plain floats.
 constexpr std::int32_t kPlainAtoms = 9;
-// Words between the block's atom count and its byte count: precision, three lower and three upper bounds and the
-// size index.
-constexpr int kCompressedHeaderWords = 8;
 
 }  // namespace
 
@@ -39,19 +37,6 @@ bool cXtcScanner::readFloat(float& value) {
     std::uint32_t word = 0;
     if (!readWord(word)) return false;
     std::memcpy(&value, &word, sizeof value);
-    return true;
-}
-
-bool cXtcScanner::skip(std::int64_t bytes) {
-    // ignore() discards in chunks of the stream's buffer: nothing of the skipped size is held.
-    while (bytes > 0) {
-        std::streamsize const chunk = static_cast<std::streamsize>(std::min<std::int64_t>(bytes, 1 << 30));
-        in.ignore(chunk);
-        std::streamsize const got = in.gcount();
-        consumed += got;
-        bytes -= got;
-        if (got != chunk) return false;
-    }
     return true;
 }
 
@@ -83,23 +68,32 @@ cXtcScanner::eStatus cXtcScanner::next(sXtcFrame& frame) {
     if (!readInt(blockAtoms)) return fail(eStatus::truncatedCoordinates);
     if (blockAtoms != f.atoms) return fail(eStatus::badCoordinateBlock, blockAtoms, f.atoms);
     if (f.atoms <= kPlainAtoms) {
-        for (std::int32_t i = 0; i < f.atoms; ++i)
-            for (float& value : f.lastAtom)
-                if (!readFloat(value)) return fail(eStatus::truncatedCoordinates);
-        f.hasCoordinates = true;
+        f.coordinates.resize(3 * static_cast<std::size_t>(f.atoms));
+        for (float& value : f.coordinates)
+            if (!readFloat(value)) return fail(eStatus::truncatedCoordinates);
     } else {
-        std::int32_t word = 0;
-        for (int k = 0; k < kCompressedHeaderWords; ++k)
-            if (!readInt(word)) return fail(eStatus::truncatedCoordinates);
-        std::int32_t bytes = 0;
-        if (!readInt(bytes)) return fail(eStatus::truncatedCoordinates);
-        if (bytes < 0) return fail(eStatus::badByteCount, bytes);
-        std::int64_t const padded = (static_cast<std::int64_t>(bytes) + 3) / 4 * 4;
-        if (!skip(padded)) return fail(eStatus::truncatedCoordinates, padded);
+        sXtcCompressedHeader block;
+        if (!readFloat(block.precision)) return fail(eStatus::truncatedCoordinates);
+        for (std::int32_t* bounds : {block.minInt, block.maxInt})
+            for (int k = 0; k < 3; ++k)
+                if (!readInt(bounds[k])) return fail(eStatus::truncatedCoordinates);
+        if (!readInt(block.smallIndex) || !readInt(block.bytes)) return fail(eStatus::truncatedCoordinates);
+        if (block.bytes < 0) return fail(eStatus::badByteCount, block.bytes);
+        f.precision = block.precision;
+        switch (decodeXtcCoordinates(in, f.atoms, block, f.coordinates, consumed)) {
+            case eXtcDecodeStatus::ok:
+                break;
+            case eXtcDecodeStatus::badHeader:
+                return fail(eStatus::badCompressedHeader);
+            case eXtcDecodeStatus::truncated:
+                return fail(eStatus::truncatedCoordinates);
+            case eXtcDecodeStatus::badData:
+                return fail(eStatus::badCompressedData);
+        }
     }
     if (frameCount == 0) firstAtoms = f.atoms;
     ++frameCount;
-    frame = f;
+    frame = std::move(f);
     return eStatus::ok;
 }
 
@@ -130,6 +124,25 @@ std::string cXtcScanner::describe() const {
             return formatString("coordinate byte count %lld in ", static_cast<long long>(detail)) + where;
         case eStatus::truncatedCoordinates:
             return "file ends inside the coordinates of " + where;
+        case eStatus::badCompressedHeader:
+            return "compressed coordinates with an impossible precision, bounds or size index in " + where;
+        case eStatus::badCompressedData:
+            return "compressed coordinates that do not decode into the frame's atoms in " + where;
     }
     return "unknown";
+}
+
+int cXtcScanner::libraryStatus() const {
+    switch (last) {
+        case eStatus::ok:
+            return libraryOk;
+        case eStatus::endOfFile:
+            return libraryEndOfFile;
+        case eStatus::badMagic:
+            return libraryMagic;
+        case eStatus::truncatedHeader:
+            return libraryInt;
+        default:
+            return libraryCoordinates;
+    }
 }

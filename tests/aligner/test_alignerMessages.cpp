@@ -137,7 +137,13 @@ TEST_F(AlignerMessages, TimeTextHas24Characters) {
 TEST_F(AlignerMessages, CreditsAreWrittenOnce) {
     std::string first = captureStream(stderr, [] { Credits(); });
     std::string second = captureStream(stderr, [] { Credits(); });
+    EXPECT_NE(first.find("\nHome page: README.md in the VELK sources\n"), std::string::npos) << first;
     EXPECT_NE(first.find("public domain"), std::string::npos);
+    EXPECT_NE(first.find("Please cite VELK as its README says: The VELK developers. VELK: nonlinear rigid-block"),
+              std::string::npos)
+        << first;
+    // The project's own words: no outside address.
+    EXPECT_EQ(first.find("http"), std::string::npos) << first;
     EXPECT_EQ(second, "");
 }
 

@@ -214,19 +214,48 @@ TEST_F(AlignerSettings, ScoringFollowsTheAlphabetAndReturnsToLEForProtein) {
         SetAlpha(ALPHA_Amino);
         SetPPScore(true);
         ExpectScoring(le);
+        // On nucleotides the SP and SV scores become SPN, which has its table.
+        SetAlpha(ALPHA_DNA);
         SetPPScore(PPSCORE_SV);
-        ExpectScoring({PPSCORE_SV, &VTML_SP, -300, 0, 0, false, 90, 130, 40, DISTANCE_Kmer6_6, DISTANCE_PctIdKimura});
-        SetPPScore(PPSCORE_SP);
-        ExpectScoring({PPSCORE_SP, &PAM200, -1439, 0, 0, false, 200, 300, 125, DISTANCE_Kmer6_6, DISTANCE_PctIdKimura});
+        ExpectScoring(dna);
     });
+}
+
+TEST_F(AlignerSettings, ScoresWithoutTheirTableAreRefused) {
+    // PAM200 and VTML_SP have no entries: aligning on them would score every pair 0 and keep whatever the guide
+    // tree gives, reported as a result.
+    struct Case {
+        const char* options;
+        PPSCORE score;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-sp", PPSCORE_Undefined, "The SP profile score needs the PAM200 matrix, which is empty"},
+        {"-sv", PPSCORE_Undefined, "The SV profile score needs the VTML_SP matrix, which is empty"},
+        {"", PPSCORE_SP, "The SP profile score needs the PAM200 matrix, which is empty"},
+        {"", PPSCORE_SV, "The SV profile score needs the VTML_SP matrix, which is empty"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                ProcessArgStr(c.options);
+                SetAlpha(ALPHA_Amino);
+                if (c.score == PPSCORE_Undefined)
+                    SetPPScore(true);
+                else
+                    SetPPScore(c.score);
+            },
+            ::testing::ExitedWithCode(2), quits(c.message))
+            << c.options << " " << static_cast<int>(c.score);
+    }
 }
 
 TEST_F(AlignerSettings, ScoringOptionsOverrideSingleSettings) {
     IN_FRESH_PROCESS({
-        ProcessArgStr("-sv -gapopen -10 -center 0.5 -distance1 kbit20_3 -gapambig 2");
+        ProcessArgStr("-le -gapopen -10 -center 0.5 -distance1 kbit20_3 -gapambig 2");
         SetAlpha(ALPHA_Amino);
         SetPPScore(true);
-        EXPECT_EQ(g_PPScore, PPSCORE_SV);
+        EXPECT_EQ(g_PPScore, PPSCORE_LE);
         EXPECT_FLOAT_EQ(g_scoreGapOpen, -10);
         EXPECT_FLOAT_EQ(g_scoreCenter, 0.5f);
         EXPECT_EQ(g_Distance1, DISTANCE_Kbit20_3);
@@ -257,7 +286,7 @@ TEST_F(AlignerSettings, VerboseSetUpWritesTheParameterReportToTheLog) {
         SetAlpha(ALPHA_Amino);
         SetPPScore(true);
         const std::string text = log.text();
-        EXPECT_EQ(text.rfind("Alphabet Amino\n\nhttp://www.drive5.com/muscle\n\n", 0), 0u) << text;
+        EXPECT_EQ(text.rfind("Alphabet Amino\n\nHome page: README.md in the VELK sources\n\n", 0), 0u) << text;
         for (const char* line : {"\nProfile-profile score    LE\n", "\nMax iterations           8\n",
                                  "\nMax time                 (No limit)\n", "\nGap open                 -2.9\n",
                                  "\nCenter (LE)              -0.52\n", "\nTerm gaps                Half\n",

@@ -10,6 +10,7 @@
 #include "MSA.h"
 #include "alignerSettings.h"
 #include "alignerTestSupport.h"
+#include "alpha.h"
 #include "msaTestSupport.h"
 #include "objScore.h"
 #include "profile.h"
@@ -306,7 +307,9 @@ TEST_F(ObjectiveScores, StopsOnInconsistentInput) {
                 }),
                 ::testing::ExitedWithCode(2), quits("GapScoreMatrix not symmetrical"));
     EXPECT_EXIT(run([] {
-                    SetPPScore(PPSCORE_SP);
+                    // Nucleotides score by SPN, not LA.
+                    SetAlpha(ALPHA_DNA);
+                    SetPPScore(true);
                     MSA a;
                     Build(a, {"AC", "AC"});
                     ObjScorePS(a);

@@ -2,6 +2,7 @@
 // driver with a matrix file, a user tree and tree files, refinement of an alignment file and by windows, sum-of-pairs
 // scores, the profile commands, tree making, and the self-tests of edit strings and path differences.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -110,6 +111,27 @@ TEST_F(StandAloneModes, FileToFileDriverWithMatrixFileAndTreeFiles) {
     EXPECT_EQ(dir.Read("out.msf").substr(0, 7), "PileUp\n");
     EXPECT_EQ(dir.Read("out.phy").substr(0, 2), "4 ");
     EXPECT_EQ(dir.Read("main.fa"), "");
+}
+
+TEST_F(StandAloneModes, ProteinScoresWithoutTheirTableAreRefused) {
+    // The SP and SV scores would align on tables of zeros and report success: refused, no file written; the
+    // same score on nucleotides is SPN, which has its table.
+    TestDir dir;
+    dir.Write("in.fa", ">s0\n" + FourSequences()[0] + "\n>s1\n" + FourSequences()[3] + "\n");
+    const struct {
+        const char* flag;
+        const char* message;
+    } cases[] = {{"-sp", "The SP profile score needs the PAM200 matrix, which is empty"},
+                 {"-sv", "The SV profile score needs the VTML_SP matrix, which is empty"}};
+    for (const auto& c : cases) {
+        EXPECT_EXIT(RunWith({"-in", dir.File("in.fa"), "-out", dir.File("out.fa"), c.flag}),
+                    ::testing::ExitedWithCode(2), quits(c.message))
+            << c.flag;
+        EXPECT_EQ(access(dir.File("out.fa").c_str(), F_OK), -1) << c.flag;
+    }
+    dir.Write("dna.fa", ">d0\nACGTACGTAAGGCCTT\n>d1\nACGTACGAAGGCCTTT\n");
+    IN_FRESH_PROCESS(RunWith({"-in", dir.File("dna.fa"), "-out", dir.File("dna_out.fa"), "-sv"}));
+    EXPECT_EQ(FastaRecords(dir.Read("dna_out.fa")).size(), 2u);
 }
 
 TEST_F(StandAloneModes, UserTreeGuidesTheAlignment) {

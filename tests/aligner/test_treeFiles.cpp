@@ -51,6 +51,14 @@ TEST(TreeFiles, RootedAndUnrootedTrees) {
     EXPECT_EQ(tree.GetEdgeLength(0, 3), 3.0);
     EXPECT_FALSE(tree.HasEdgeLength(0, 1));
     EXPECT_EQ(WriteTree(tree), "(\nA\n,\nB:0.5\n,\nC:3\n);\n");
+    // The tree is complete after its third group: the closing ")" and ";" may be missing.
+    for (const char* text : {"(A,B:0.5,C:3", "(A,B:0.5,C:3)\n", "(A,B:0.5,C:3 ) ;"}) {
+        ReadTree(tree, text);
+        ASSERT_EQ(tree.GetNodeCount(), 4u) << text;
+        EXPECT_FALSE(tree.IsRooted()) << text;
+        EXPECT_EQ(tree.GetEdgeLength(0, 3), 3.0) << text;
+        EXPECT_EQ(WriteTree(tree), "(\nA\n,\nB:0.5\n,\nC:3\n);\n") << text;
+    }
 
     // One leaf alone is a one-node tree, written back as itself.
     ReadTree(tree, "lonely;");

@@ -321,8 +321,8 @@ TEST(ParametersParse, BadNumbersAreCommandLineErrors) {
         {{"velk", "in.pdb", "-t", "-0.1"}, "Value '-0.1' does not meet constraint: a positive finite number"},
         {{"velk", "in.pdb", "-r", "-2"}, "Value '-2' does not meet constraint: a finite number, 0 or more"},
         {{"velk", "in.pdb", "--nDomains", "-1"}, "Value '-1' does not meet constraint: a number, 0 or more"},
-        {{"velk", "in.pdb", "-d", "2"}, "Value .2. does not meet constraint: 0 "},
-        {{"velk", "in.pdb", "-d", "-1"}, "Value .-1. does not meet constraint: 0 "},
+        {{"velk", "in.pdb", "-d", "2"}, "Value .2. does not meet constraint: -1 "},
+        {{"velk", "in.pdb", "-d", "-2"}, "Value .-2. does not meet constraint: -1 "},
         {{"velk", "in.pdb", "--covScaling", "0"}, "Value '0' does not meet constraint: a positive finite number"},
         {{"velk", "in.pdb", "--covScaling", "-5"}, "Value '-5' does not meet constraint: a positive finite number"},
     };

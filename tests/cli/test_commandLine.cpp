@@ -132,7 +132,10 @@ TEST_F(CommandLine, ParseErrorsEndWithStatusOne) {
              "Value '0' does not meet constraint: a positive finite number\n\n"},
         {{"in.pdb", "-d", "2"},
          "PARSE ERROR: Argument: -d (--dynamicsType)\n" + pad +
-             "Value '2' does not meet constraint: 0 (equilibrium) or 1 (nonequilibrium)\n\n"},
+             "Value '2' does not meet constraint: -1 (Hessian only), 0 (equilibrium) or 1 (nonequilibrium)\n\n"},
+        {{"in.pdb", "-d", "-2"},
+         "PARSE ERROR: Argument: -d (--dynamicsType)\n" + pad +
+             "Value '-2' does not meet constraint: -1 (Hessian only), 0 (equilibrium) or 1 (nonequilibrium)\n\n"},
         {{"in.pdb", "--frames", "0"},
          "PARSE ERROR: Argument: (--frames)\n" + pad + "Value '0' does not meet constraint: a number, 1 or more\n\n"},
     };
@@ -230,6 +233,31 @@ TEST_F(CommandLine, StepsThatNeedModesAreSkippedWithoutAnEngine) {
     EXPECT_NE(r.out.find("=Skipping domains: no normal modes="), std::string::npos);
     EXPECT_NE(r.out.find("=Skipping analysis: no normal modes="), std::string::npos);
     EXPECT_NE(r.out.find("=Skipping collectivities: no normal modes="), std::string::npos);
+}
+
+TEST_F(CommandLine, NegativeDynamicsTypeBuildsTheHessianAndComputesNoMode) {
+    // -d -1: the Hessian is built, no mode is computed and the output branch writes nothing; the steps that
+    // would read modes (decoys here) say that they are skipped. The run did what was asked: status 0.
+    copyFixture("1ubi.pdb", dir + "/ubi.pdb");
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"-r", "1"}}) {
+        std::vector<std::string> words = {"ubi.pdb", "-d", "-1"};
+        words.insert(words.end(), extra.begin(), extra.end());
+        const RunResult r = runVelk(words, dir);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("=Constructing Hessian="), std::string::npos);
+        EXPECT_NE(r.out.find("All-atom Hessian size : "), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Doing NMA"), std::string::npos);
+        EXPECT_EQ(r.out.find("Writing output"), std::string::npos);
+        const std::size_t timing = r.out.find("Timing : ");
+        ASSERT_NE(timing, std::string::npos);
+        const std::size_t hessian = r.out.find("\nConstructing Hessian...", timing);
+        ASSERT_NE(hessian, std::string::npos);
+        // Without decoys asked, the Hessian is the last step of the timing table.
+        if (extra.empty())
+            EXPECT_EQ(r.out.find('\n', hessian + 1), r.out.find("\n.....", hessian)) << "the last step timed";
+        EXPECT_FALSE(pathExists(dir + "/ubi_vlk_1.pdb"));
+        if (!extra.empty()) EXPECT_NE(r.out.find("=Skipping decoys: no normal modes="), std::string::npos);
+    }
 }
 
 TEST_F(CommandLine, ModeFilesAreSkippedWhenNoModeWasComputed) {

@@ -242,8 +242,13 @@ TEST(TrajectoryRun, XtcFilesAreScannedAndDamageIsReported) {
     RunResult const r = runVelk({pdb, "--xrd", xtc, "-s", "0", "-n", "3", "-o", dir + "/cob"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(logItem("Number of atoms") + "19385\n"), std::string::npos);
-    EXPECT_NE(r.out.find("Step 0, Time 0, atom 19384:"), std::string::npos);
-    EXPECT_NE(r.out.find("frames read: 3\nfinal status end of file\n"), std::string::npos);
+    // Only step 0 is a multiple of ten million. The last atom as MDAnalysis reads it: 3.425, 3.242, 2.916 nm.
+    EXPECT_NE(r.out.find("Step 0, Time 0, atom 19384:\t3.425\t3.242\t2.916\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("Step 25000"), std::string::npos);
+    // The reading library's end-of-file status, 11, without a line break.
+    std::size_t const final = r.out.find("frames read: 3\nfinal status 11");
+    ASSERT_NE(final, std::string::npos);
+    EXPECT_NE(r.out[final + std::string("frames read: 3\nfinal status 11").size()], '\n');
     EXPECT_NE(r.out.find(logItem("Number of frames scanned") + "3\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Warning, problem reading trajectory"), std::string::npos);
     EXPECT_NE(r.out.find("Constructing Hessian"), std::string::npos);
@@ -252,7 +257,7 @@ TEST(TrajectoryRun, XtcFilesAreScannedAndDamageIsReported) {
     std::string const cut = writeFile(dir + "/cut.xtc", readFile(xtc).substr(0, 100000));
     RunResult const damaged = runVelk({pdb, "--xrd", cut, "-s", "0", "-n", "3", "-o", dir + "/cut"}, dir);
     ASSERT_EQ(damaged.status, 0) << damaged.err;
-    EXPECT_NE(damaged.out.find("frames read: 1\n"), std::string::npos);
+    EXPECT_NE(damaged.out.find("frames read: 1\nfinal status 7"), std::string::npos);
     EXPECT_NE(damaged.out.find(logItem("Warning, problem reading trajectory") +
                                "file ends inside the coordinates of frame 2 (byte 100000)\n"),
               std::string::npos);

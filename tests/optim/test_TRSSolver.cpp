@@ -296,6 +296,21 @@ TEST(TRSOutput, ConjugateGradients) {
     EXPECT_FALSE(CGMethod(singular, x, arma::vec{1.0, 1.0}, 1e-6, 10));
     arma::sp_mat const nan(arma::mat{{std::nan(""), 0.0}, {0.0, 1.0}});
     EXPECT_FALSE(CGMethod(nan, x, arma::vec{1.0, 1.0}, 1e-6, 10));
+    // maxIter + 1 steps at most, the residual tested before each step only. On diag(1, 2) a right-hand side along
+    // an eigenvector is solved exactly by one step, a general one by two (exact arithmetic; 1e-12 covers rounding).
+    arma::sp_mat const diag(arma::mat{{1.0, 0.0}, {0.0, 2.0}});
+    struct Case {
+        arma::vec b;
+        int maxIter;
+        bool converged;
+    };
+    Case const cases[] = {
+        {{1.0, 0.0}, 0, false},  // one step solves it, but its residual is never tested
+        {{1.0, 0.0}, 1, true},
+        {{1.0, 1.0}, 1, false},  // two steps solve it: the same
+        {{1.0, 1.0}, 2, true},
+    };
+    for (Case const& c : cases) EXPECT_EQ(CGMethod(diag, x, c.b, 1e-12, c.maxIter), c.converged) << c.maxIter;
 }
 
 TEST(TRSOutput, HardCasePushOntoTheSphereAndNoStep) {

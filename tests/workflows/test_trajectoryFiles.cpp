@@ -44,7 +44,8 @@ void putFloat(std::string& out, float value) {
 }
 
 // One frame of `atoms` atoms: plain coordinates (atom i at (i, 2i, 3i) + step/10) up to nine atoms, else a
-// compressed block of `bytes` bytes (not valid compressed data: the scanner never decodes it).
+// compressed block of `bytes` bytes (at least atoms / 4) in which every atom is at (1, 2, 3) nm: bounds of one value
+// each (1000, 2000, 3000 at precision 1000) make each atom a packed triple of one bit and a flag bit, both 0.
 std::string xtcFrame(std::int32_t atoms, std::int32_t step, float time, std::int32_t bytes = 5) {
     std::string out;
     putInt(out, 1995);
@@ -58,9 +59,11 @@ std::string xtcFrame(std::int32_t atoms, std::int32_t step, float time, std::int
             for (int c = 1; c <= 3; ++c) putFloat(out, static_cast<float>(c * i) + static_cast<float>(step) / 10.0f);
     } else {
         putFloat(out, 1000.0f);
-        for (int k = 0; k < 7; ++k) putInt(out, k);
+        for (int bound = 0; bound < 2; ++bound)
+            for (int k = 1; k <= 3; ++k) putInt(out, 1000 * k);
+        putInt(out, 9);  // the size index of the small differences, the first of its table
         putInt(out, bytes);
-        out.append(static_cast<std::size_t>(bytes + 3) / 4 * 4, '\x5a');
+        out.append(static_cast<std::size_t>(bytes + 3) / 4 * 4, '\0');
     }
     return out;
 }
@@ -182,18 +185,16 @@ TEST(FrameWeights, NumbersInAnyLayoutUpToOnePerFrame) {
 }
 
 TEST(XtcScanner, RealFiles) {
-    std::string const cobrotoxin = sharedStructure("cobrotoxin.xtc");
-    std::string const small = sharedStructure("xtc_test_only_10_frame_10_atoms.xtc");
-    if (cobrotoxin.empty() || small.empty()) GTEST_SKIP() << "shared trajectories not available";
-    Scan const a = scan(wholeFile(cobrotoxin));
+    Scan const a = scan(wholeFile(fixturePath("cobrotoxin.xtc")));
     EXPECT_EQ(a.status, cXtcScanner::eStatus::endOfFile);
     ASSERT_EQ(a.frames, 3);
     for (int f = 0; f < 3; ++f) {
         EXPECT_EQ(a.headers[static_cast<size_t>(f)].atoms, 19385);
         EXPECT_EQ(a.headers[static_cast<size_t>(f)].step, 25000 * f);
-        EXPECT_FALSE(a.headers[static_cast<size_t>(f)].hasCoordinates);
+        EXPECT_EQ(a.headers[static_cast<size_t>(f)].coordinates.size(), 3u * 19385u);
+        EXPECT_EQ(a.headers[static_cast<size_t>(f)].precision, 1000.0f);
     }
-    Scan const b = scan(wholeFile(small));
+    Scan const b = scan(wholeFile(fixturePath("xtc_test_only_10_frame_10_atoms.xtc")));
     EXPECT_EQ(b.status, cXtcScanner::eStatus::endOfFile);
     ASSERT_EQ(b.frames, 10);
     for (int f = 0; f < 10; ++f) {
@@ -225,12 +226,18 @@ TEST(XtcScanner, EveryCutOfAFileEndsCleanly) {
             }
         }
     }
-    // The plain coordinates of the last atom are read.
+    // The plain coordinates are read; the compressed ones decoded.
     Scan const s = scan(plain);
-    ASSERT_TRUE(s.headers[1].hasCoordinates);
-    EXPECT_FLOAT_EQ(s.headers[1].lastAtom[0], 2.0f + 1e6f);
-    EXPECT_FLOAT_EQ(s.headers[1].lastAtom[2], 6.0f + 1e6f);
+    ASSERT_EQ(s.headers[1].coordinates.size(), 9u);
+    EXPECT_FLOAT_EQ(s.headers[1].lastAtom()[0], 2.0f + 1e6f);
+    EXPECT_FLOAT_EQ(s.headers[1].lastAtom()[2], 6.0f + 1e6f);
     EXPECT_FLOAT_EQ(s.headers[2].time, 4.0f);
+    Scan const c = scan(compressed);
+    ASSERT_EQ(c.headers[2].coordinates.size(), 60u);
+    for (int atom = 0; atom < 20; ++atom)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(c.headers[2].coordinates[static_cast<std::size_t>(3 * atom + k)],
+                            static_cast<float>(k + 1));
 }
 
 TEST(XtcScanner, DamagedHeadersAreNamed) {
@@ -240,6 +247,7 @@ TEST(XtcScanner, DamagedHeadersAreNamed) {
         cXtcScanner::eStatus status;
         int frames;
         char const* words;
+        int libraryStatus;  // the XTC library's codes: 11 end of file, 4 an integer not read, 9 magic, 7 coordinates
     };
     std::string badMagic = good;
     badMagic[3] = 'x';
@@ -253,14 +261,14 @@ TEST(XtcScanner, DamagedHeadersAreNamed) {
     putInt(hugeBytes, std::numeric_limits<std::int32_t>::max());
     hugeBytes += "short";
     Case const cases[] = {
-        {"", cXtcScanner::eStatus::endOfFile, 0, "end of file"},
-        {"abc", cXtcScanner::eStatus::truncatedHeader, 0, "file ends inside the header of frame 1"},
-        {badMagic, cXtcScanner::eStatus::badMagic, 0, "magic number"},
-        {noAtoms, cXtcScanner::eStatus::badAtomCount, 0, "atom count 0 in frame 1"},
-        {otherCount, cXtcScanner::eStatus::atomCountChanged, 1, "atom count 21 instead of 20 in frame 2"},
-        {blockCount, cXtcScanner::eStatus::badCoordinateBlock, 0, "coordinate block of 19 atoms"},
-        {negativeBytes, cXtcScanner::eStatus::badByteCount, 0, "coordinate byte count -8"},
-        {hugeBytes, cXtcScanner::eStatus::truncatedCoordinates, 0, "file ends inside the coordinates of frame 1"},
+        {"", cXtcScanner::eStatus::endOfFile, 0, "end of file", 11},
+        {"abc", cXtcScanner::eStatus::truncatedHeader, 0, "file ends inside the header of frame 1", 4},
+        {badMagic, cXtcScanner::eStatus::badMagic, 0, "magic number", 9},
+        {noAtoms, cXtcScanner::eStatus::badAtomCount, 0, "atom count 0 in frame 1", 7},
+        {otherCount, cXtcScanner::eStatus::atomCountChanged, 1, "atom count 21 instead of 20 in frame 2", 7},
+        {blockCount, cXtcScanner::eStatus::badCoordinateBlock, 0, "coordinate block of 19 atoms", 7},
+        {negativeBytes, cXtcScanner::eStatus::badByteCount, 0, "coordinate byte count -8", 7},
+        {hugeBytes, cXtcScanner::eStatus::truncatedCoordinates, 0, "file ends inside the coordinates of frame 1", 7},
     };
     for (Case const& c : cases) {
         std::istringstream in(c.bytes);
@@ -271,5 +279,6 @@ TEST(XtcScanner, DamagedHeadersAreNamed) {
         EXPECT_EQ(scanner.status(), c.status) << c.words;
         EXPECT_EQ(scanner.frames(), c.frames) << c.words;
         EXPECT_NE(scanner.describe().find(c.words), std::string::npos) << scanner.describe();
+        EXPECT_EQ(scanner.libraryStatus(), c.libraryStatus) << c.words;
     }
 }

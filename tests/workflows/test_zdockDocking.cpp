@@ -241,7 +241,9 @@ TEST(ZdockTransforms, PartnerPaths) {
                           {"/data/zdock.out", "sub/lig.pdb", "/data/sub/lig.pdb"},
                           {"/data/zdock.out", "/elsewhere/lig.pdb", "/elsewhere/lig.pdb"},
                           {"zdock.out", "/elsewhere/lig.pdb", "/elsewhere/lig.pdb"},
-                          {"a\\b/zdock.out", "rec.pdb", "a\\b/rec.pdb"}};
+                          {"a\\b/zdock.out", "rec.pdb", "a\\b/rec.pdb"},
+                          {"a/b\\zdock.out", "rec.pdb", "a/b/rec.pdb"},
+                          {"C:\\runs\\zdock.out", "lig.pdb", "C:\\runs/lig.pdb"}};
     for (Case const& c : cases) EXPECT_EQ(cZdockDocking::partnerPath(c.transforms, c.name), c.expected) << c.transforms;
 }
 
