@@ -241,8 +241,9 @@ int cVLK::readXRDTrajectory() {
         progress.clear();
     }
     bool const damaged = scanner.status() != cXtcScanner::eStatus::endOfFile;
-    // The reading library's status code, without a line break: the next output starts on the same line.
-    appendFormat(progress, "frames read: %d\nfinal status %d", scanner.frames(), scanner.libraryStatus());
+    // The reading library's status code, ended by a line break: without it the run log's next line would be
+    // glued to the status on standard output.
+    appendFormat(progress, "frames read: %d\nfinal status %d\n", scanner.frames(), scanner.libraryStatus());
     writeStdout(progress);
     std::fflush(stdout);
 

@@ -245,10 +245,8 @@ TEST(TrajectoryRun, XtcFilesAreScannedAndDamageIsReported) {
     // Only step 0 is a multiple of ten million. The last atom as MDAnalysis reads it: 3.425, 3.242, 2.916 nm.
     EXPECT_NE(r.out.find("Step 0, Time 0, atom 19384:\t3.425\t3.242\t2.916\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Step 25000"), std::string::npos);
-    // The reading library's end-of-file status, 11, without a line break.
-    std::size_t const final = r.out.find("frames read: 3\nfinal status 11");
-    ASSERT_NE(final, std::string::npos);
-    EXPECT_NE(r.out[final + std::string("frames read: 3\nfinal status 11").size()], '\n');
+    // The reading library's end-of-file status, 11, on a line of its own.
+    EXPECT_NE(r.out.find("frames read: 3\nfinal status 11\n"), std::string::npos);
     EXPECT_NE(r.out.find(logItem("Number of frames scanned") + "3\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Warning, problem reading trajectory"), std::string::npos);
     EXPECT_NE(r.out.find("Constructing Hessian"), std::string::npos);
