@@ -175,12 +175,9 @@ double bondLengthChange(std::vector<std::string> const& first, std::vector<std::
 }
 
 struct ReferenceRun : ::testing::Test {
-    std::string open = sharedStructure("adk_open.pdb");
-    std::string closed = sharedStructure("adk_closed.pdb");
+    std::string open = fixturePath("adk_open.pdb");
+    std::string closed = fixturePath("adk_closed.pdb");
     TempDirectory dir;
-    void SetUp() override {
-        if (open.empty() || closed.empty()) GTEST_SKIP() << "shared structures not available";
-    }
     // The output mask is the directory's file of that name.
     RunResult run(std::vector<std::string> words, std::string const& mask = "adk") {
         words.insert(words.end(), {"-o", dir.file(mask)});

@@ -157,14 +157,13 @@ TEST(RandomDecoys, ModesWithoutFiniteFrequencyAreLeftOut) {
 }
 
 TEST(RandomDecoys, PrincipalComponentDecoysUseUnitMasses) {
-    if (sharedStructure("nmr_neopetrosiamide.pdb").empty()) GTEST_SKIP() << "shared data not present";
     TempDirectory dir("decoys");
     Driver d;
     d.params.outputMask = dir.file("neo");
     d.params.rmsd = 2.0;
     d.params.nSolutions = 4;
     d.params.linear = true;
-    d.vlk->readPDB(d.vlk->molecule, sharedStructure("nmr_neopetrosiamide.pdb"));
+    d.vlk->readPDB(d.vlk->molecule, fixturePath("nmr_neopetrosiamide.pdb"));
     d.vlk->readPDBTrajectory();
     d.params.pcaMode = true;
     d.vlk->alignTrajectory();

@@ -183,8 +183,8 @@ TEST(FrameWeights, NumbersInAnyLayoutUpToOnePerFrame) {
 
 TEST(XtcScanner, RealFiles) {
     std::string const cobrotoxin = sharedStructure("cobrotoxin.xtc");
-    std::string const small = sharedStructure("xtc_test_only_10_frame_10_atoms.xtc");
-    if (cobrotoxin.empty() || small.empty()) GTEST_SKIP() << "shared trajectories not available";
+    std::string const small = fixturePath("xtc_test_only_10_frame_10_atoms.xtc");
+    if (cobrotoxin.empty()) GTEST_SKIP() << missingShared("cobrotoxin.xtc");
     Scan const a = scan(wholeFile(cobrotoxin));
     EXPECT_EQ(a.status, cXtcScanner::eStatus::endOfFile);
     ASSERT_EQ(a.frames, 3);
