@@ -98,8 +98,9 @@ TEST(DecoysRun, UbiquitinDecoys) {
     EXPECT_NE(r.out.find(logItem("Using outputfilename") + dir + "/ubi_vlk_decoys.pdb\n"), std::string::npos);
     for (char const* name : {"/ubi_linear_decoys.pdb", "/ubi_vlk_decoys.pdb"}) {
         std::string const text = readFile(dir + name);
-        EXPECT_NE(text.find("\nNUMMDL    3\nMODEL 1\n"), std::string::npos) << name;
-        EXPECT_NE(text.find("\nENDMDL 3\n"), std::string::npos) << name;
+        EXPECT_NE(text.find("\nNUMMDL    3\nMODEL        1\n"), std::string::npos) << name;
+        EXPECT_NE(text.find("\nMODEL        3\n"), std::string::npos) << name;
+        EXPECT_NE(text.find("\nENDMDL 3\nEND\n"), std::string::npos) << name;
         EXPECT_EQ(count(text, "\nATOM  "), 3 * 602) << name;
     }
     // Decoys replace the mode trajectories.

@@ -180,13 +180,15 @@ TEST(RandomDecoys, PrincipalComponentDecoysUseUnitMasses) {
 
 TEST(RandomDecoys, FileLayoutEdgeCases) {
     TempDirectory dir("decoys");
-    // No decoys asked for: the header and "NUMMDL 0" only.
+    // No decoys asked for: the header, "NUMMDL 0" and END only.
     ubiquitin(dir.file("zero"), [](cParameters& p) { p.nSolutions = 0; })->vlk->writeOtputDecoys();
     for (char const* name : {"zero_linear_decoys.pdb", "zero_vlk_decoys.pdb"}) {
         TrajectoryFile const f = readTrajectoryFile(dir.file(name));
         EXPECT_TRUE(f.exists);
         EXPECT_TRUE(f.frames.empty());
         EXPECT_EQ(f.header.back(), "NUMMDL    0");
+        EXPECT_TRUE(f.endsWithEnd);
+        EXPECT_TRUE(f.other.empty());
     }
 
     // More modes asked for than computed: lowered before any draw, with "Using only".
