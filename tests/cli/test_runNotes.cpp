@@ -5,22 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "runLogText.h"
 #include "runVelk.h"
 #include "sharedData.h"
-
-namespace {
-
-std::string logItem(std::string const& name) {
-    return name + std::string(65 - name.size(), '.') + " : ";
-}
-
-int count(std::string const& text, std::string const& what) {
-    int n = 0;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-}
-
-}  // namespace
 
 TEST(RunNotes, OptionsWithoutEffectAreNamedOnceWithTheirReason) {
     TempDirectory temp;
@@ -53,9 +40,10 @@ TEST(RunNotes, OptionsWithoutEffectAreNamedOnceWithTheirReason) {
         for (std::string const& w : c.words) trace += w + " ";
         SCOPED_TRACE(trace);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(count(r.out, "Option without effect ("), static_cast<int>(c.notes.size())) << r.out;
-        for (std::string const& note : c.notes) EXPECT_EQ(count(r.out, "Option without effect " + note), 1) << note;
-        EXPECT_EQ(count(r.out, "Warning : frames per trajectory (-s)"), 0);
+        EXPECT_EQ(occurrencesOf(r.out, "Option without effect ("), static_cast<int>(c.notes.size())) << r.out;
+        for (std::string const& note : c.notes)
+            EXPECT_EQ(occurrencesOf(r.out, "Option without effect " + note), 1) << note;
+        EXPECT_EQ(occurrencesOf(r.out, "Warning : frames per trajectory (-s)"), 0);
     }
 }
 
@@ -75,7 +63,7 @@ TEST(RunNotes, FewerThanThreeFramesShowNoMotion) {
         words.insert(words.end(), c.words.begin(), c.words.end());
         RunResult const r = runVelk(words, dir);
         ASSERT_EQ(r.status, 0) << r.err;
-        int const warnings = count(r.out, logItem("Warning : frames per trajectory (-s)"));
+        int const warnings = occurrencesOf(r.out, logItem("Warning : frames per trajectory (-s)"));
         EXPECT_EQ(warnings, c.warned ? 1 : 0) << (c.words.empty() ? "default" : c.words[0] + " " + c.words[1]);
         if (c.warned) {
             EXPECT_NE(r.out.find(": at least three frames are needed to show a motion\n"), std::string::npos);
@@ -127,8 +115,8 @@ TEST(RunNotes, AnMmcifStructureIsNamedAsSuch) {
         RunResult const r = runVelk({c.file, "-o", "out"}, dir);
         SCOPED_TRACE(c.file);
         EXPECT_NE(r.out.find("No atoms read, exiting"), std::string::npos);
-        EXPECT_EQ(count(r.out, logItem("Only PDB and PQR files are read") +
-                                   "this is an mmCIF file: convert it to PDB first\n"),
+        EXPECT_EQ(occurrencesOf(r.out, logItem("Only PDB and PQR files are read") +
+                                           "this is an mmCIF file: convert it to PDB first\n"),
                   c.mmcif ? 1 : 0);
     }
 }
