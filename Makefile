@@ -10,18 +10,23 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer is built here.
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps build run test bench sanitize fuzz format-check clean
+.PHONY: all deps configure build run test bench sanitize fuzz format-check clean
 
 all: build
 
 deps:
 	@./scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > $(BUILD).configure.log 2>&1 || { cat $(BUILD).configure.log; exit 1; }
+
+# The program, its tests and the benchmark's solver program.
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and the libraries it links, then the example.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target velk
 	@mkdir -p $(BUILD)/example
 	./$(BUILD)/velk examples/adk_open.pdb -o $(BUILD)/example/adk_open
 

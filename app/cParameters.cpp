@@ -19,6 +19,7 @@
 #include "ValueArg.h"
 #include "cInfo.h"
 #include "endRun.h"
+#include "optionNotes.h"
 #include "programTexts.h"
 
 std::vector<sChangeLog> cParameters::changeLog;
@@ -535,6 +536,8 @@ void cParameters::parseInputArguments(int argc, char** argv) {
         options.addTo(cmd);
         cmd.parse(arguments);
         copyOptions(options, *this);
+        for (cmdline::Arg* arg : options.list())
+            if (arg->isSet()) givenOptions.insert(arg->getName());
     } catch (cmdline::ArgException& e) {
         // A malformed option table: report it and stop, rather than run on a
         // half-filled record.
@@ -553,6 +556,7 @@ void cParameters::setDefaults() {
     if (outputName.empty()) outputName = inputFile;
     outputMask = outputMaskOf(outputName);
     if (nModes == 0) nModes = 1;
+    givenModesFormat = modesFormat;
     if (static_cast<unsigned int>(modesFormat) > 2u) modesFormat = 0;
     logFileName = outputMask + ".log";
     jsonFileName = outputMask + ".json";
@@ -569,6 +573,7 @@ void cParameters::printUsageInfo(cInfo* info) const {
     info->printInfo("Hostname", hostName(), nullptr);
     info->printInfo("Run at", runAt, nullptr);
     info->printInfo("Command-line arguments", commandLine, nullptr);
+    logOptionNotes(*this, *info);
 }
 
 int cParameters::addPDBHeader(FILE* file) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
     double nlinMultFactor = 0.1;
     int nlinScalingOption = 1;
     std::vector<std::string> arguments;
+    // The long names of the options given on the command line, and the modes format as given (setDefaults
+    // turns a value without a format into 0): what the run log's notes on options without effect read.
+    std::set<std::string> givenOptions;
+    int givenModesFormat = 0;
 
     // Process-wide change log, filled by setChangeLog.
     static std::vector<sChangeLog> changeLog;

@@ -7,6 +7,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 velk="${1:-$root/build/velk}"
+# The small structures come with the tests; the large one (6zu5.pdb) from the shared structure collection
+# beside the repository, or from VELK_DATA.
+fixtures="$root/tests/data"
 data="${VELK_DATA:-$root/../shared/data}"
 unset OPENBLAS_NUM_THREADS GOTO_NUM_THREADS OMP_NUM_THREADS OMP_THREAD_LIMIT OMP_MAX_ACTIVE_LEVELS
 
@@ -33,7 +36,8 @@ run() {  # label, structure, extra words (a reference structure, options)...
     echo "== $label: $file not found, skipped"
     return
   fi
-  echo "== $label: $(basename "$file") ${*/#$data\//}"
+  local words=("${@/#$fixtures\//}")
+  echo "== $label: $(basename "$file") ${words[*]}"
   /usr/bin/time -f "%e %M %U %S" -o "$work/usage" "$velk" "$file" -o "$work/out" "$@" > "$work/log" 2>&1 || {
     echo "velk failed:"; tail -20 "$work/log"; return 1; }
   { grep -E "^(Number of atoms read|Number of interactions|Reduced Hessian size|Number of frames read|Number of frames projected|Number of computed modes|Initial RMSD|Final RMSD)" "$work/log"
@@ -43,22 +47,22 @@ run() {  # label, structure, extra words (a reference structure, options)...
     'BEGIN { printf "wall clock %.2f s, CPU (user + system) %.2f s, peak memory %.1f MB\n\n", s, u + y, k / 1024 }'
 }
 
-run "default analysis" "$data/adk_open.pdb"
-run "modes only" "$data/adk_open.pdb" -s 0
+run "default analysis" "$fixtures/adk_open.pdb"
+run "modes only" "$fixtures/adk_open.pdb" -s 0
 # A reference structure: chain alignment, superposition, best-amplitude fit and the fitted trajectory (the
 # same modes and frame count as the default analysis), then the nonlinear transition with two rebuilt sets of modes.
-if [ -f "$data/adk_closed.pdb" ]; then
-  run "with a reference" "$data/adk_open.pdb" "$data/adk_closed.pdb"
-  run "nonlinear transition" "$data/adk_open.pdb" "$data/adk_closed.pdb" --nlin --nIter 2
+if [ -f "$fixtures/adk_closed.pdb" ]; then
+  run "with a reference" "$fixtures/adk_open.pdb" "$fixtures/adk_closed.pdb"
+  run "nonlinear transition" "$fixtures/adk_open.pdb" "$fixtures/adk_closed.pdb" --nlin --nIter 2
 fi
 # Trust-region dynamics, adk_open toward adk_closed: a run without steps and one with three; one step (network
 # rebuilt, spring gradient, trust-region solve, atoms moved) costs a third of the difference.
-if [ -f "$data/adk_open.pdb" ] && [ -f "$data/adk_closed.pdb" ]; then
+if [ -f "$fixtures/adk_open.pdb" ] && [ -f "$fixtures/adk_closed.pdb" ]; then
   echo "== trust-region dynamics: adk_open.pdb adk_closed.pdb -d 1 --nIter 0 / 3"
   wall() {  # seconds of one run with the given extra words
     local start end
     start=$(date +%s.%N)
-    "$velk" "$data/adk_open.pdb" "$data/adk_closed.pdb" -o "$work/dyn" -d 1 "$@" > "$work/log" 2>&1 || {
+    "$velk" "$fixtures/adk_open.pdb" "$fixtures/adk_closed.pdb" -o "$work/dyn" -d 1 "$@" > "$work/log" 2>&1 || {
       echo "velk failed:"; tail -20 "$work/log"; return 1; }
     end=$(date +%s.%N)
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
@@ -71,12 +75,18 @@ fi
 # Principal components of a trajectory: the 98 frames of adk_dims.dcd (the 3,341 atoms of adk_open.pdb)
 # superposed, averaged, projected on the residues' rigid motions and solved for ten components, then the ten
 # trajectory files, or (-s 0) the table of the frames' amplitudes instead.
-if [ -f "$data/adk_dims.dcd" ]; then
-  run "principal components of a DCD trajectory" "$data/adk_open.pdb" --dcd "$data/adk_dims.dcd"
-  run "principal components, table only" "$data/adk_open.pdb" --dcd "$data/adk_dims.dcd" -s 0
+if [ -f "$fixtures/adk_dims.dcd" ]; then
+  run "principal components of a DCD trajectory" "$fixtures/adk_open.pdb" --dcd "$fixtures/adk_dims.dcd"
+  run "principal components, table only" "$fixtures/adk_open.pdb" --dcd "$fixtures/adk_dims.dcd" -s 0
 fi
-run "default analysis" "$data/6zu5.pdb"
-run "modes only" "$data/6zu5.pdb" -s 0
+if [ -f "$data/6zu5.pdb" ]; then
+  run "default analysis" "$data/6zu5.pdb"
+  run "modes only" "$data/6zu5.pdb" -s 0
+else
+  echo "== large structure: $data/6zu5.pdb not found (the shared structure collection beside the repository;"
+  echo "   set VELK_DATA to its folder): the runs on 6zu5 are skipped"
+  echo
+fi
 
 # Scale, optional because it takes minutes: VELK_BENCH_SCALE="4 8" solves the modes (-s 0) of 4 and of 8 copies
 # of 6zu5 placed side by side along x, 260 A apart (the copies do not touch), after one copy, and prints the
@@ -105,7 +115,7 @@ fi
 # Trust-region subproblem solver: one dynamics-step problem of adk (Hessian and spring gradient toward the
 # closed form), solved at three gradient sizes; the time is per solve, set-up of the solver included.
 trs="$(dirname "$velk")/velk_trs_bench"
-if [ -x "$trs" ] && [ -f "$data/adk_open.pdb" ] && [ -f "$data/adk_closed.pdb" ]; then
+if [ -x "$trs" ] && [ -f "$fixtures/adk_open.pdb" ] && [ -f "$fixtures/adk_closed.pdb" ]; then
   echo "== trust-region solver: adk_open.pdb toward adk_closed.pdb"
-  "$trs" "$data/adk_open.pdb" "$data/adk_closed.pdb"
+  "$trs" "$fixtures/adk_open.pdb" "$fixtures/adk_closed.pdb"
 fi

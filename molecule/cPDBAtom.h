@@ -116,6 +116,8 @@ public:
     // with the line end. A trajectory writer formats them once per atom and only the coordinates per frame.
     std::string linePrefix() const;
     std::string lineSuffix() const;
+    // The TER record that closes this atom's chain, with its line end.
+    std::string terLine() const;
     // The same line as text, without a line end, in the listing form (always "ATOM  ").
     std::string listingLine() const;
 

@@ -1,5 +1,6 @@
 // Fixed-column PDB atom lines of an atom record, formatted into growing strings. Serial and residue numbers too
 // wide for their columns are written in hybrid-36; coordinates too wide widen the line.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -55,11 +56,32 @@ std::string cPDBAtom::linePrefix() const {
     return text;
 }
 
-// "%6.2f%6.2f\n".
+// "%6.2f%6.2f", blank columns 67-76 and the element symbol right-justified in columns 77-78 (upper case, as
+// the PDB format writes it: "FE", " C"), then the line end.
 std::string cPDBAtom::lineSuffix() const {
     std::string text;
     appendFixed(text, occupancy, 6, 2);
     appendFixed(text, tempFactor, 6, 2);
+    text.append(10, ' ');
+    char symbol[3] = {};
+    for (std::size_t k = 0; k < 2 && element[k] != '\0'; ++k)
+        symbol[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(element[k])));
+    appendPadded(text, symbol, 2, false);
+    text += '\n';
+    return text;
+}
+
+// "TER   %5s      %3s %c%4s%c": the serial after this atom's, then its residue name, chain, residue number and
+// insertion code.
+std::string cPDBAtom::terLine() const {
+    std::string text("TER   ");
+    appendPadded(text, hybrid36Text(serial + 1, 5).c_str(), 5, false);
+    text.append(6, ' ');
+    appendPadded(text, resName, 3, false);
+    text += ' ';
+    text += chainID[0] == '\0' ? ' ' : chainID[0];
+    appendPadded(text, hybrid36Text(resSeq, 4).c_str(), 4, false);
+    text += iCode[0] == '\0' ? ' ' : iCode[0];
     text += '\n';
     return text;
 }

@@ -28,16 +28,29 @@ char* copyPiece(char* out, char const* from, std::size_t length) {
 cPDBFrameWriter::cPDBFrameWriter(std::vector<cPDBAtom> const& atoms) {
     prefixEnds.reserve(atoms.size());
     lineEnds.reserve(atoms.size());
-    for (cPDBAtom const& atom : atoms) {
+    for (std::size_t j = 0; j < atoms.size(); ++j) {
+        cPDBAtom const& atom = atoms[j];
         std::size_t const start = fixedText.size();
         fixedText += atom.linePrefix();
         prefixEnds.push_back(fixedText.size());
         fixedText += atom.lineSuffix();
+        // A TER record closes each chain: after the last atom of the structure and before an atom of another chain
+        // (another chain of the structure read, or another chain identifier).
+        if (j + 1 == atoms.size() || atoms[j + 1].segment != atom.segment || atoms[j + 1].chainID[0] != atom.chainID[0])
+            fixedText += atom.terLine();
         lineEnds.push_back(fixedText.size());
         longestFixedText = std::max(longestFixedText, fixedText.size() - start);
     }
     fixedText.append(kBlock, ' ');
     buffer.resize(kPieceSize + longestFixedText + 3 * kFixedTextMax + kBlock);
+}
+
+void writeModelRecord(FILE* file, int serial) {
+    std::fprintf(file, "MODEL     %4d\n", serial);
+}
+
+void writeEndRecord(FILE* file) {
+    std::fputs("END\n", file);
 }
 
 bool cPDBFrameWriter::write(FILE* file, std::vector<cPDBAtom> const& frame) {

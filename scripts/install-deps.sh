@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake make libarmadillo-dev libopenblas-dev libopenblas-serial-dev libeigen3-dev
           nlohmann-json3-dev libsuitesparse-dev libgtest-dev time clang-format
-          python3-biopython probcons)
+          python3-biopython python3-gemmi python3-mdanalysis python3-prody probcons)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi

@@ -207,7 +207,8 @@ private:
 
     // Trajectory inputs. The frames read at most (--frames) and the log line when that limit stopped a reader.
     std::size_t frameLimit() const;
-    void logFrameLimit() const;
+    // Logs the frame limit and, when known (leftOut 0 or more), how many frames of the input it left out.
+    void logFrameLimit(long leftOut = -1) const;
     // Kept-atom arrays of every atom of the input molecule with unit masses, and the trajectory (made when there is
     // none) bound to its atoms, masses and positions.
     void bindTrajectoryToMolecule();

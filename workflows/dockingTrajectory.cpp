@@ -36,7 +36,7 @@ int cVLK::readDockingTrajectory(cDocking* docking) {
         for (std::size_t i = 0; i < n; ++i) t.transformPoint(asRead[i], frame[i]);
         trajectory->frames.push_back(std::move(frame));
     }
-    if (poses > std::max<std::size_t>(limit, 1)) logFrameLimit();
+    if (poses > std::max<std::size_t>(limit, 1)) logFrameLimit(static_cast<long>(poses - limit));
     completeFrameWeights();
     int const frames = static_cast<int>(trajectory->frames.size());
     info->printInfo("Number of frames read", frames);

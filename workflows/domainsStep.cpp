@@ -88,10 +88,6 @@ std::vector<cPDBAtom> atomsOutside(tDomainSet const& domains, std::vector<std::v
     return outside;
 }
 
-void writeModelLine(FILE* file, int number) {
-    std::fprintf(file, "MODEL%6d\n", number);
-}
-
 void writeEndModelLine(FILE* file, int number) {
     std::fprintf(file, "ENDMDL%5d\n", number);
 }
@@ -263,7 +259,7 @@ void cVLK::printDomainVLKPositions(std::string const& fileName, int mode, int nF
 
     std::vector<cPDBAtom> moved;
     for (int i = 0; i < nFrames; ++i) {
-        writeModelLine(file, i + 1);
+        writeModelRecord(file, i + 1);
         double const t = getAmplitude(i, nFrames) * scale;
         for (size_t k = 0; k < writers.size(); ++k) {
             if (allModes)
@@ -275,6 +271,7 @@ void cVLK::printDomainVLKPositions(std::string const& fileName, int mode, int nF
         stillWriter.write(file, still);
         writeEndModelLine(file, i + 1);
     }
+    writeEndRecord(file);
     if (!out.close()) return;
     // Every writer writes once per frame: the first frame concerned is the earliest any of them met.
     int firstWide = stillWriter.firstFrameBeyondColumns();

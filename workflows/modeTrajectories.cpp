@@ -31,10 +31,6 @@ double fraction(int i, int d) {
     return d == 0 ? 0.0 : static_cast<double>(i) / static_cast<double>(d);
 }
 
-void writeModel(FILE* file, int number) {
-    std::fprintf(file, "MODEL%6d\n", number);
-}
-
 void writeEndModel(FILE* file, int number) {
     std::fprintf(file, "ENDMDL%5d\n", number);
 }
@@ -203,7 +199,7 @@ void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int fra
     writer.beginFile();
     std::vector<cPDBAtom> frame = atoms;
     for (int i = 0; i < frames; ++i) {
-        writeModel(file, i + 1);
+        writeModelRecord(file, i + 1);
         double const p = getAmplitude(i, frames);
         for (size_t j = 0; j < atoms.size(); ++j) {
             cVector3 d(0.0, 0.0, 0.0);
@@ -220,6 +216,7 @@ void cVLK::writeLinearTrajectory(std::string const& fileName, int index, int fra
         writeEndModel(file, i + 1);
         if (terms) records->push_back(frameGeometry(*terms, frame, atoms));
     }
+    writeEndRecord(file);
     if (out.close()) warnBeyondColumns(fileName, writer.firstFrameBeyondColumns());
 }
 
@@ -275,7 +272,7 @@ void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int 
     cPDBFrameWriter& writer = lines ? *lines : *ownLines;
     writer.beginFile();
     for (int i = 0; i < frames; ++i) {
-        writeModel(file, i + 1);
+        writeModelRecord(file, i + 1);
         if (index >= 0) {
             engine->applyNonLinearTransformation(index, getAmplitude(i, frames) * scale, atoms, input);
         } else {
@@ -304,6 +301,7 @@ void cVLK::writeNonlinearTrajectory(std::string const& fileName, int index, int 
         writeEndModel(file, i + 1);
         if (terms) records->push_back(frameGeometry(*terms, atoms, input));
     }
+    writeEndRecord(file);
     if (out.close()) warnBeyondColumns(fileName, writer.firstFrameBeyondColumns());
 }
 

@@ -64,6 +64,7 @@ void cVLK::computeNonlinearTransitions() {
         before = after;
         reached = followTransition(amplitudes, file, writer, &after);
     }
+    if (out) writeEndRecord(out->get());
     if (out && out->close()) warnBeyondColumns(name, writer.firstFrameBeyondColumns());
 }
 
@@ -117,7 +118,8 @@ bool cVLK::followTransition(std::vector<double>& amplitudes, FILE* file, cPDBFra
         for (std::size_t i = 0; i < working.size(); ++i) working[i].position = moved[i];
         if (params->minimize) minimizeConformation(working, &molecule);
         if (file) {
-            std::fprintf(file, "MODEL%6d\n", a + 1);
+            // Serials count the frames of the whole file, across the sets of rebuilt modes.
+            writeModelRecord(file, writer.framesWritten() + 1);
             writer.write(file, working);
             std::fputs("ENDMDL\n", file);
         }

@@ -104,7 +104,7 @@ void cVLK::writeOtputDecoys() {
         cPDBFrameWriter writer(input);
         arma::mat const& modes = engine->modes;
         for (int d = 1; d <= count; ++d) {
-            std::fprintf(out.get(), "MODEL %d\n", d);
+            writeModelRecord(out.get(), d);
             getRandomAmps(amplitudes, totalMass);
             arma::vec const displacement = modes.cols(0, static_cast<arma::uword>(nModes - 1)) * arma::vec(amplitudes);
             for (std::size_t j = 0; j < input.size(); ++j)
@@ -115,6 +115,7 @@ void cVLK::writeOtputDecoys() {
             writer.write(out.get(), decoy);
             std::fprintf(out.get(), "ENDMDL %d\n", d);
         }
+        writeEndRecord(out.get());
         // A linear file that could not be written whole is removed and reported; the nonlinear one still follows.
         if (out.close()) warnBeyondColumns(name, writer.firstFrameBeyondColumns());
     }
@@ -127,7 +128,7 @@ void cVLK::writeOtputDecoys() {
     writeDecoyHeader(params, out.get());
     cPDBFrameWriter writer(input);
     for (int d = 1; d <= count; ++d) {
-        std::fprintf(out.get(), "MODEL %d\n", d);
+        writeModelRecord(out.get(), d);
         getRandomAmps(amplitudes, totalMass);
         engine->applySpiralTransformation(amplitudes, moved, input);
         if (params->minimize) {
@@ -141,5 +142,6 @@ void cVLK::writeOtputDecoys() {
         writer.write(out.get(), decoy);
         std::fprintf(out.get(), "ENDMDL %d\n", d);
     }
+    writeEndRecord(out.get());
     if (out.close()) warnBeyondColumns(name, writer.firstFrameBeyondColumns());
 }

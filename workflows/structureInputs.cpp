@@ -1,8 +1,36 @@
 // Structure inputs of a run: the input, reference and model-list structure files, and the block, exclusion
 // and fixed-residue lists.
+#include <sys/stat.h>
+
+#include <cctype>
+#include <fstream>
+#include <string>
+
 #include "cVLK.h"
 #include "endRun.h"
 #include "structureFile.h"
+
+namespace {
+
+// An mmCIF file: named .cif or .mmcif, or starting (after blank lines) with a "data_" block. Its atoms are not in
+// the PDB columns the reader reads, so none of them is kept.
+bool looksLikeMmcif(std::string const& fileName) {
+    std::size_t const dot = fileName.rfind('.');
+    std::string extension = dot == std::string::npos ? "" : fileName.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "cif" || extension == "mmcif") return true;
+    // Only a regular file is opened again (a pipe was read once and holds nothing more).
+    struct stat status;
+    if (stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    std::ifstream file(fileName);
+    std::string line;
+    while (std::getline(file, line) && line.find_first_not_of(" \t\r") == std::string::npos) {
+    }
+    std::size_t const start = line.find_first_not_of(" \t");
+    return start != std::string::npos && line.compare(start, 5, "data_") == 0;
+}
+
+}  // namespace
 
 int cVLK::readPDB(cMolecule& target, const std::string& fileName) {
     info->printInfo("Reading input PDB file");
@@ -24,6 +52,8 @@ int cVLK::readPDB(cMolecule& target, const std::string& fileName) {
 
     info->printInfo("Number of chains read", static_cast<int>(target.chains.size()));
     info->printInfo("Number of atoms read", nAtoms);
+    if (nAtoms == 0 && looksLikeMmcif(fileName))
+        info->printInfo("Only PDB and PQR files are read", "this is an mmCIF file: convert it to PDB first");
     if (nAtoms == 0) {
         info->printInfo("No atoms read, exiting");
         endRun(kRunFailedStatus);

@@ -27,8 +27,13 @@ std::size_t cVLK::frameLimit() const {
     return static_cast<std::size_t>(std::max(params->maxFrames, 0));
 }
 
-void cVLK::logFrameLimit() const {
+void cVLK::logFrameLimit(long leftOut) const {
+    // The item gives the limit itself; the next one says how many frames it cost, which the item's name does not.
     info->printInfo("Frames after the limit left out (--frames)", params->maxFrames);
+    if (leftOut >= 0)
+        info->printInfo("Frames left out by the limit", static_cast<int>(leftOut));
+    else
+        info->printInfo("Frames left out by the limit", "not counted: the rest of the input is not read");
 }
 
 void cVLK::bindTrajectoryToMolecule() {
@@ -182,7 +187,7 @@ int cVLK::readDCDTrajectory() {
     cSkipReport leftOut(info.get());
     for (int f = 0; f < available; ++f) {
         if (trajectory->frames.size() >= limit) {
-            logFrameLimit();
+            logFrameLimit(available - f);
             break;
         }
         if (!dcd.read_oneFrame()) break;

@@ -90,7 +90,7 @@ arma::vec springGradient(std::vector<cPDBAtom> const& atoms, std::vector<cPDBAto
 }
 
 void writeFrame(FILE* file, int number, cPDBFrameWriter& writer, std::vector<cPDBAtom> const& atoms) {
-    std::fprintf(file, "MODEL%6d\n", number);
+    writeModelRecord(file, number);
     writer.write(file, atoms);
     std::fputs("ENDMDL\n", file);
 }
@@ -160,5 +160,6 @@ void cVLK::solveTRSB() {
         info->printInfo("RMSD to the reference", pairedRMSD(molecule.atoms, reference.atoms, partner), "A");
         if (out) writeFrame(out->get(), step, writer, molecule.atoms);
     }
+    if (out) writeEndRecord(out->get());
     if (out && out->close()) warnBeyondColumns(name, writer.firstFrameBeyondColumns());
 }

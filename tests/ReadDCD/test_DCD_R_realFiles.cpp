@@ -110,8 +110,7 @@ void checkAgainstReference(std::string const& path, Reference const& ref) {
 }  // namespace
 
 TEST(DcdRealFiles, AdenylateKinaseHeaderAnnouncesMoreFramesThanTheFileHolds) {
-    const std::string path = sharedStructure("adk_dims.dcd");
-    if (path.empty()) GTEST_SKIP() << "shared data absent";
+    const std::string path = fixturePath("adk_dims.dcd");
     const Reference ref = readReference("dcd_adk_dims_reference.txt");
     ASSERT_EQ(ref.counts.at("NFILE"), 500);
     ASSERT_EQ(ref.counts.at("COMPLETE"), 98);
@@ -137,8 +136,7 @@ TEST(DcdRealFiles, AdenylateKinaseHeaderAnnouncesMoreFramesThanTheFileHolds) {
 }
 
 TEST(DcdRealFiles, SmallTrajectoryWithUnitCells) {
-    const std::string path = sharedStructure("2k39_truncated.dcd");
-    if (path.empty()) GTEST_SKIP() << "shared data absent";
+    const std::string path = fixturePath("2k39_truncated.dcd");
     const Reference ref = readReference("dcd_2k39_truncated_reference.txt");
     checkAgainstReference(path, ref);
 
@@ -156,8 +154,7 @@ TEST(DcdRealFiles, SmallTrajectoryWithUnitCells) {
 }
 
 TEST(DcdRealFiles, CutCopyKeepsItsCompleteFrames) {
-    const std::string path = sharedStructure("adk_dims.dcd");
-    if (path.empty()) GTEST_SKIP() << "shared data absent";
+    const std::string path = fixturePath("adk_dims.dcd");
     const Reference ref = readReference("dcd_adk_dims_reference.txt");
     // Header: 92 bytes, title record 8 + 4 + 3 * 80, atom count 12; a frame: three records of 8 + 4 * 3341 bytes.
     const long long header = 92 + 252 + 12;
@@ -181,8 +178,7 @@ TEST(DcdRealFiles, CutCopyKeepsItsCompleteFrames) {
 }
 
 TEST(DcdRealFiles, EmptyFileEndsInClearLogLines) {
-    const std::string path = sharedStructure("empty.dcd");
-    if (path.empty()) GTEST_SKIP() << "shared data absent";
+    const std::string path = fixturePath("empty.dcd");
     Log log;
     log.run([&] {
         DCD_R dcd(path.c_str(), &log.info);

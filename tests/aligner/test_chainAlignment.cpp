@@ -254,9 +254,8 @@ TEST(ChainAlignment, PictureMarksAndBlocks) {
 }
 
 TEST_F(ChainAlignmentFresh, SameSequenceStructuresMatchEveryResidue) {
-    const std::string open = sharedStructure("adk_open.pdb");
-    const std::string closed = sharedStructure("adk_closed.pdb");
-    if (open.empty() || closed.empty()) GTEST_SKIP() << "shared structures not available";
+    const std::string open = fixturePath("adk_open.pdb");
+    const std::string closed = fixturePath("adk_closed.pdb");
     IN_FRESH_PROCESS({
         cMolecule a = readMolecule(open);
         cMolecule b = readMolecule(closed);

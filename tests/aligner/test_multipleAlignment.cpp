@@ -105,10 +105,9 @@ TEST_F(MultipleAlignment, RelatedChainsWithRefinement) {
 }
 
 TEST_F(MultipleAlignment, SharedStructureChains) {
-    const std::string open = sharedStructure("adk_open.pdb");
-    const std::string closed = sharedStructure("adk_closed.pdb");
-    const std::string ubiquitin = sharedStructure("1ubi.pdb");
-    if (open.empty() || closed.empty() || ubiquitin.empty()) GTEST_SKIP() << "shared structures not present";
+    const std::string open = fixturePath("adk_open.pdb");
+    const std::string closed = fixturePath("adk_closed.pdb");
+    const std::string ubiquitin = fixturePath("1ubi.pdb");
     IN_FRESH_PROCESS({
         const std::string adkOpen = ChainSequence(open);
         const std::string adkClosed = ChainSequence(closed);

@@ -290,7 +290,7 @@ TEST(ModeOutputRun, CoordinatesBeyondThePdbColumnsAreReported) {
     copyFile(std::string(VELK_TEST_DATA) + "/1ubi.pdb", dir + "/ubi.pdb");
     RunResult const r = runVelk({"ubi.pdb", "-n", "2", "-a", "20", "--linear"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    int const width = 66;  // the input's atom lines end with the temperature factor
+    int const width = 78;  // atom lines end with the element symbol in columns 77-78
     int reported = 0;
     for (std::string const name : {"ubi_linear_1.pdb", "ubi_linear_2.pdb", "ubi_vlk_1.pdb", "ubi_vlk_2.pdb"}) {
         std::istringstream in(readFile(dir + "/" + name));

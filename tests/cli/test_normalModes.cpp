@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runVelk.h"
+#include "sharedData.h"
 
 namespace {
 
@@ -166,9 +167,8 @@ TEST(NormalModesRun, PiecesWithoutSpringsBetweenThemHaveTheirNullSpace) {
 }
 
 TEST(NormalModesRun, DcdFramesWithoutProjectionEndNormally) {
-    const std::string pdb = std::string(VELK_SHARED_DATA) + "/2k39_truncated.pdb";
-    const std::string dcd = std::string(VELK_SHARED_DATA) + "/2k39_truncated.dcd";
-    if (!fileExists(pdb) || !fileExists(dcd)) GTEST_SKIP() << "shared structures not present";
+    const std::string pdb = fixturePath("2k39_truncated.pdb");
+    const std::string dcd = fixturePath("2k39_truncated.dcd");
     TempDirectory temp;
     const std::string dir = temp.path();
     RunResult r = runVelk({pdb, "--dcd", dcd, "-o", dir + "/t"}, dir);

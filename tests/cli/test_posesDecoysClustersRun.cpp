@@ -32,9 +32,8 @@ std::string transforms(std::string const& receptor, std::string const& ligand, i
 }  // namespace
 
 TEST(PosesRun, DockingPosesAnalysedAndClustered) {
-    std::string const receptor = sharedStructure("1ubi.pdb");
-    std::string const ligand = sharedStructure("1ejg.pdb");
-    if (receptor.empty() || ligand.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const receptor = fixturePath("1ubi.pdb");
+    std::string const ligand = fixturePath("1ejg.pdb");
     TempDirectory temp;
     std::string const dir = temp.path();
     writeFile(dir + "/zdock.out", transforms(receptor, ligand, 12));
@@ -63,9 +62,8 @@ TEST(PosesRun, DockingPosesAnalysedAndClustered) {
 }
 
 TEST(PosesRun, TransformsThatEndTheRun) {
-    std::string const receptor = sharedStructure("1ubi.pdb");
-    std::string const ligand = sharedStructure("1ejg.pdb");
-    if (receptor.empty() || ligand.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const receptor = fixturePath("1ubi.pdb");
+    std::string const ligand = fixturePath("1ejg.pdb");
     TempDirectory temp;
     std::string const dir = temp.path();
     writeFile(dir + "/none.out", transforms(receptor, ligand, 0));
@@ -89,8 +87,7 @@ TEST(PosesRun, TransformsThatEndTheRun) {
 }
 
 TEST(DecoysRun, UbiquitinDecoys) {
-    std::string const pdb = sharedStructure("1ubi.pdb");
-    if (pdb.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const pdb = fixturePath("1ubi.pdb");
     TempDirectory temp;
     std::string const dir = temp.path();
     RunResult const r = runVelk({pdb, "-r", "1.5", "--linear", "-s", "3", "-o", dir + "/ubi"}, dir);
@@ -101,8 +98,9 @@ TEST(DecoysRun, UbiquitinDecoys) {
     EXPECT_NE(r.out.find(logItem("Using outputfilename") + dir + "/ubi_vlk_decoys.pdb\n"), std::string::npos);
     for (char const* name : {"/ubi_linear_decoys.pdb", "/ubi_vlk_decoys.pdb"}) {
         std::string const text = readFile(dir + name);
-        EXPECT_NE(text.find("\nNUMMDL    3\nMODEL 1\n"), std::string::npos) << name;
-        EXPECT_NE(text.find("\nENDMDL 3\n"), std::string::npos) << name;
+        EXPECT_NE(text.find("\nNUMMDL    3\nMODEL        1\n"), std::string::npos) << name;
+        EXPECT_NE(text.find("\nMODEL        3\n"), std::string::npos) << name;
+        EXPECT_NE(text.find("\nENDMDL 3\nEND\n"), std::string::npos) << name;
         EXPECT_EQ(count(text, "\nATOM  "), 3 * 602) << name;
     }
     // Decoys replace the mode trajectories.
@@ -115,8 +113,7 @@ TEST(DecoysRun, UbiquitinDecoys) {
 }
 
 TEST(ClusterRun, SingleStructureHasNothingToCluster) {
-    std::string const pdb = sharedStructure("1ubi.pdb");
-    if (pdb.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const pdb = fixturePath("1ubi.pdb");
     TempDirectory temp;
     RunResult const r = runVelk({pdb, "--clust", "-r", "2", "-o", temp.path() + "/ubi"}, temp.path());
     ASSERT_EQ(r.status, 0) << r.err;

@@ -175,12 +175,9 @@ double bondLengthChange(std::vector<std::string> const& first, std::vector<std::
 }
 
 struct ReferenceRun : ::testing::Test {
-    std::string open = sharedStructure("adk_open.pdb");
-    std::string closed = sharedStructure("adk_closed.pdb");
+    std::string open = fixturePath("adk_open.pdb");
+    std::string closed = fixturePath("adk_closed.pdb");
     TempDirectory dir;
-    void SetUp() override {
-        if (open.empty() || closed.empty()) GTEST_SKIP() << "shared structures not available";
-    }
     // The output mask is the directory's file of that name.
     RunResult run(std::vector<std::string> words, std::string const& mask = "adk") {
         words.insert(words.end(), {"-o", dir.file(mask)});
@@ -206,7 +203,7 @@ TEST_F(ReferenceRun, TransitionsMoveTowardTheReference) {
     ASSERT_EQ(f.models.size(), cycles);
     for (size_t i = 0; i < f.models.size(); ++i) {
         char expected[32];
-        std::snprintf(expected, sizeof expected, "MODEL%6zu", i + 1);
+        std::snprintf(expected, sizeof expected, "MODEL     %4zu", i + 1);
         EXPECT_EQ(f.models[i], expected);
         EXPECT_EQ(f.ends[i], "ENDMDL");
         EXPECT_EQ(f.atoms[i].size(), 3341u);  // every atom line of adk_open.pdb
@@ -228,13 +225,19 @@ TEST_F(ReferenceRun, TransitionsMoveTowardTheReference) {
 }
 
 TEST_F(ReferenceRun, RepeatedHessiansAndCycleLimits) {
-    // Three runs of at most five cycles each (the first on the input's modes, two on rebuilt ones), each
-    // numbered from 1 and ended by the cycle-limit warning.
+    // Three runs of at most five cycles each (the first on the input's modes, two on rebuilt ones), each ended by
+    // the cycle-limit warning; the models are numbered 1 to 15 through the file.
     RunResult const r = run({open, closed, "--nlin", "--nIter", "2", "--maxIter", "5"});
     ASSERT_EQ(r.status, 0) << r.err;
     Frames const f = readFrames(dir.file("adk_vlk.pdb"));
     ASSERT_EQ(f.models.size(), 15u);
-    EXPECT_EQ(std::count(f.models.begin(), f.models.end(), "MODEL     1"), 3);
+    for (size_t i = 0; i < f.models.size(); ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "MODEL     %4zu", i + 1);
+        EXPECT_EQ(f.models[i], expected);
+    }
+    std::string const text = readFile(dir.file("adk_vlk.pdb"));
+    EXPECT_EQ(text.substr(text.size() - 11), "ENDMDL\nEND\n");
     EXPECT_EQ(logValues(r.out, "Warning : did not converge, max nIter reached "), (std::vector<double>{5, 5, 5}));
     EXPECT_EQ(countLines(r.out, "============================Doing NMA"), 3u);
     std::vector<double> const initial = logValues(r.out, "Initial RMSD");
@@ -387,7 +390,7 @@ TEST_F(ReferenceRun, DynamicsStepsMoveTowardTheReference) {
     EXPECT_FALSE(holdsNonNumber(readFile(dir.file("adk_trsb.pdb"))));
     for (size_t i = 0; i < f.models.size(); ++i) {
         char expected[32];
-        std::snprintf(expected, sizeof expected, "MODEL%6zu", i);
+        std::snprintf(expected, sizeof expected, "MODEL     %4zu", i);
         EXPECT_EQ(f.models[i], expected);
         EXPECT_EQ(f.ends[i], "ENDMDL");
         EXPECT_EQ(f.atoms[i].size(), 3341u);  // every atom line of adk_open.pdb

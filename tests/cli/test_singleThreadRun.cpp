@@ -30,8 +30,7 @@ void expectSingleThreaded(RunResult const& r, std::string const& what) {
 
 TEST(SingleThreadRun, DefaultRunOnAdenylateKinase) {
     // Dense BLAS and LAPACK work (the rigid-block projection and the eigen-solution of 3,341 atoms).
-    std::string const open = sharedStructure("adk_open.pdb");
-    if (open.empty()) GTEST_SKIP() << "shared structure collection not found";
+    std::string const open = fixturePath("adk_open.pdb");
     TempDirectory dir("velk_threads");
     for (auto const& environment : environments) {
         RunResult const r = runVelk({open, "-s", "0", "-o", dir.file("adk")}, dir.path(), true, environment);
@@ -42,9 +41,8 @@ TEST(SingleThreadRun, DefaultRunOnAdenylateKinase) {
 TEST(SingleThreadRun, TrustRegionStepOnTheSparseFactorisation) {
     // The trust-region step factorises the sparse Hessian with CHOLMOD, whose OpenMP regions ask for threads of
     // their own.
-    std::string const open = sharedStructure("adk_open.pdb");
-    std::string const closed = sharedStructure("adk_closed.pdb");
-    if (open.empty() || closed.empty()) GTEST_SKIP() << "shared structure collection not found";
+    std::string const open = fixturePath("adk_open.pdb");
+    std::string const closed = fixturePath("adk_closed.pdb");
     TempDirectory dir("velk_threads");
     for (auto const& environment : environments) {
         RunResult const r =

@@ -22,8 +22,7 @@ int count(std::string const& text, std::string const& what) {
 }  // namespace
 
 TEST(TessellationRun, UbiquitinPocketOpening) {
-    std::string const vertices = sharedStructure("1ubi.vertices");
-    if (vertices.empty()) GTEST_SKIP() << "shared structure collection not found";
+    std::string const vertices = fixturePath("1ubi.vertices");
     TempDirectory temp;
     std::string const dir = temp.path();
     RunResult const r = runVelk({fixturePath("1ubi.pdb"), "--voronota", vertices, "-o", dir + "/ubi"}, dir);

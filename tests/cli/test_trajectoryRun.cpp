@@ -53,9 +53,8 @@ bool printsNaN(std::string const& text) {
 }  // namespace
 
 TEST(TrajectoryRun, DcdTrajectoryOfAdenylateKinase) {
-    std::string const pdb = sharedStructure("adk_open.pdb");
-    std::string const dcd = sharedStructure("adk_dims.dcd");
-    if (pdb.empty() || dcd.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const pdb = fixturePath("adk_open.pdb");
+    std::string const dcd = fixturePath("adk_dims.dcd");
     TempDirectory temp;
     std::string const dir = temp.path();
     // The file's histidines are named HSD (their protonation state): read as histidines, all 3,341 atoms of the
@@ -93,7 +92,7 @@ TEST(TrajectoryRun, DcdTrajectoryOfAdenylateKinase) {
                     std::atof(input.substr(b + 31 + 8 * c, 8).c_str()), 8.0);
 
     // --frames caps the frames used; an XTC file scanned after the DCD file does not hide its frames.
-    std::string const xtc = sharedStructure("xtc_test_only_10_frame_10_atoms.xtc");
+    std::string const xtc = fixturePath("xtc_test_only_10_frame_10_atoms.xtc");
     RunResult const capped =
         runVelk({pdb, "--dcd", dcd, "--xrd", xtc, "--frames", "20", "-s", "0", "-o", dir + "/cap"}, dir);
     ASSERT_EQ(capped.status, 0) << capped.err;
@@ -137,8 +136,7 @@ TEST(TrajectoryRun, DcdFramesWhoseCoordinatesAreNotNumbersAreLeftOut) {
 }
 
 TEST(TrajectoryRun, FurtherModelsAndTheOutputsOnPrincipalComponents) {
-    std::string const pdb = sharedStructure("nmr_neopetrosiamide.pdb");
-    if (pdb.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const pdb = fixturePath("nmr_neopetrosiamide.pdb");
     TempDirectory temp;
     std::string const dir = temp.path();
     RunResult const table = runVelk({pdb, "-s", "0", "-o", dir + "/table"}, dir);
@@ -199,9 +197,8 @@ TEST(TrajectoryRun, DisplacementFileWithWeights) {
 }
 
 TEST(TrajectoryRun, ModelListOnAReference) {
-    std::string const ensemble = sharedStructure("2k39_truncated.pdb");
-    std::string const reference = sharedStructure("1ubi.pdb");
-    if (ensemble.empty() || reference.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const ensemble = fixturePath("2k39_truncated.pdb");
+    std::string const reference = fixturePath("1ubi.pdb");
     TempDirectory temp;
     std::string const dir = temp.path();
     std::vector<std::string> words;
@@ -234,9 +231,8 @@ TEST(TrajectoryRun, ModelListOnAReference) {
 }
 
 TEST(TrajectoryRun, XtcFilesAreScannedAndDamageIsReported) {
-    std::string const pdb = sharedStructure("cobrotoxin.pdb");
-    std::string const xtc = sharedStructure("cobrotoxin.xtc");
-    if (pdb.empty() || xtc.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const pdb = fixturePath("cobrotoxin.pdb");
+    std::string const xtc = fixturePath("cobrotoxin.xtc");
     TempDirectory temp;
     std::string const dir = temp.path();
     RunResult const r = runVelk({pdb, "--xrd", xtc, "-s", "0", "-n", "3", "-o", dir + "/cob"}, dir);

@@ -29,7 +29,10 @@ struct TrajectoryFile {
     std::vector<std::string> modelLines;  // the MODEL lines as written
     std::vector<std::string> endLines;    // the ENDMDL lines as written
     std::vector<std::vector<FileAtom>> frames;
-    std::vector<std::string> other;  // lines of any other kind after the header
+    std::vector<std::vector<std::string>> terLines;  // per frame, its TER records
+    int endRecords = 0;                              // END lines, wherever they stand
+    bool endsWithEnd = false;                        // whether the last line is END
+    std::vector<std::string> other;                  // lines of any other kind after the header
     bool exists = false;
 };
 
@@ -41,10 +44,14 @@ inline TrajectoryFile parseTrajectory(std::string const& text) {
     std::string line;
     bool inModel = false, seenModel = false;
     while (std::getline(in, line)) {
-        if (line.compare(0, 5, "MODEL") == 0) {
+        t.endsWithEnd = line == "END";
+        if (line == "END") {
+            ++t.endRecords;
+        } else if (line.compare(0, 5, "MODEL") == 0) {
             t.modelNumbers.push_back(std::atoi(line.c_str() + 5));
             t.modelLines.push_back(line);
             t.frames.emplace_back();
+            t.terLines.emplace_back();
             inModel = seenModel = true;
         } else if (line.compare(0, 6, "ENDMDL") == 0) {
             t.endNumbers.push_back(std::atoi(line.c_str() + 6));
@@ -61,6 +68,8 @@ inline TrajectoryFile parseTrajectory(std::string const& text) {
             a.y = std::atof(line.substr(38, 8).c_str());
             a.z = std::atof(line.substr(46, 8).c_str());
             t.frames.back().push_back(a);
+        } else if (inModel && line.compare(0, 3, "TER") == 0) {
+            t.terLines.back().push_back(line);
         } else if (!seenModel) {
             t.header.push_back(line);
         } else {

@@ -55,8 +55,7 @@ TEST(NeighbourList, SmallCasesGiveEachSpringTwice) {
 }
 
 TEST(NeighbourList, RealStructureEqualsBruteForceWithExclusions) {
-    std::string const path = sharedStructure("1ubi.pdb");
-    if (path.empty()) GTEST_SKIP() << "1ubi.pdb is not available";
+    std::string const path = fixturePath("1ubi.pdb");
     cMolecule m = readMolecule(path);
     auto& atoms = m.atoms;
     int const n = static_cast<int>(atoms.size());

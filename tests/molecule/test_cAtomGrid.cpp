@@ -333,8 +333,7 @@ TEST(cAtomGrid, OtherItemTypesSupplyTheirPosition) {
 
 TEST(cAtomGrid, RealStructuresMatchBruteForceAndTheDenseGrid) {
     for (char const* name : {"1ubi.pdb", "1ejg.pdb"}) {
-        std::string const path = sharedStructure(name);
-        if (path.empty()) GTEST_SKIP() << name << " is not available";
+        std::string const path = fixturePath(name);
         cMolecule m = readMolecule(path);
         ASSERT_GT(m.atoms.size(), 500u);
         auto const points = pointsOf(m.atoms);

@@ -15,6 +15,7 @@
 
 #include "cTrajectory.h"
 #include "outputCapture.h"
+#include "sharedData.h"
 #include "structureFile.h"
 #include "tempDirectory.h"
 #include "testFiles.h"
@@ -23,11 +24,6 @@ namespace {
 
 std::string fixture(std::string const& name) {
     return std::string(VELK_TEST_DATA) + "/" + name;
-}
-
-// The shared structure collection next to the repository (a path that does not exist when it is absent).
-std::string sharedData(std::string const& name) {
-    return std::string(VELK_SHARED_DATA) + "/" + name;
 }
 
 // Writes text into a file of the given name in a per-process temporary directory; returns its path.
@@ -697,78 +693,88 @@ TEST(PdbReader, ModelLookAheadAndMissingResidueHeaderBetweenModels) {
     EXPECT_EQ(r.reader->nAtoms, 2);
 }
 
-TEST(PdbReader, ReadsEveryStructureOfTheSharedCollection) {
+namespace {
+
+// The counts of one real structure file, as tests/data/reader_counts.py gives them.
+struct sRealFileCounts {
+    char const* file;
+    int linesCounted;
+    int chains;
+    int kept;
+    int waters;
+    int hydrogens;
+    int hetero;
+    int sequenceLength;
+    int frames;
+};
+
+void expectCounts(std::string const& path, sRealFileCounts const& c) {
+    SCOPED_TRACE(c.file);
+    sRead r = readPdb(path);
+    EXPECT_EQ(countAtomLines(path), c.linesCounted);
+    EXPECT_EQ(r.countedChains, c.chains);
+    EXPECT_EQ(r.reader->nSegments, c.chains);
+    EXPECT_EQ(r.reader->nAtoms, c.kept);
+    EXPECT_EQ(r.reader->nWaters, c.waters);
+    int hydrogens = 0, hetero = 0, inChains = 0;
+    for (cPDBAtom const& a : r.atoms) {
+        hydrogens += a.isHydrogen() ? 1 : 0;
+        hetero += a.hetero;
+        EXPECT_FALSE(a.isWater());
+        ASSERT_TRUE(std::isfinite(a.position.x) && std::isfinite(a.position.y) && std::isfinite(a.position.z));
+    }
+    for (cPDBSegment const& s : r.chains) {
+        EXPECT_EQ(s.firstAtom, inChains);
+        inChains += s.nAtoms;
+    }
+    EXPECT_EQ(inChains, c.kept);
+    EXPECT_EQ(hydrogens, c.hydrogens);
+    EXPECT_EQ(hetero, c.hetero);
+    EXPECT_EQ(static_cast<int>(sequenceOf(r.chains).size()), c.sequenceLength);
+    const std::vector<int> keys = residueKeys(r.chains);
+    for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_LT(keys[i - 1], keys[i]);
+    EXPECT_EQ(r.reader->hasMoreModels, c.frames > 0);
+
+    cTrajectory trajectory(nullptr);
+    trajectory.nAtoms = r.reader->nAtoms;
+    readLaterModels(*r.reader, trajectory, true);
+    EXPECT_EQ(static_cast<int>(trajectory.frames.size()), c.frames);
+}
+
+}  // namespace
+
+TEST(PdbReader, ReadsEveryRealStructure) {
     // Counts of tests/data/reader_counts.py, a short Python script written apart from the reader (its rules are
     // stated at its top): hydrogens pass the residue and alternate-location tests with the other atoms, and
     // protonation-state names (adk's HSD) are amino acids.
-    const struct {
-        char const* file;
-        int linesCounted;
-        int chains;
-        int kept;
-        int waters;
-        int hydrogens;
-        int hetero;
-        int sequenceLength;
-        int frames;
-    } cases[] = {
+    const sRealFileCounts cases[] = {
         {"1a1p.pdb", 208, 1, 205, 0, 98, 0, 13, 0},
         {"1ejg.pdb", 831, 1, 637, 0, 310, 0, 46, 0},
         {"1ubi.pdb", 683, 2, 602, 81, 0, 0, 76, 0},
         {"1ubi.pqr", 1474, 1, 1231, 81, 629, 0, 76, 0},
         {"2k39_truncated.pdb", 167, 1, 167, 0, 89, 0, 10, 2},
         {"3mht.pdb", 3211, 4, 3115, 70, 0, 0, 327, 0},
-        {"6zu5.pdb", 164965, 74, 164965, 0, 0, 0, 10308, 0},
         {"adk_closed.pdb", 3341, 1, 3341, 0, 1685, 0, 214, 0},
         {"adk_open.pdb", 3341, 1, 3341, 0, 1685, 0, 214, 0},
-        {"cobrotoxin.pdb", 19385, 1, 918, 9224, 438, 0, 62, 0},
         {"nmr_neopetrosiamide.pdb", 392, 1, 374, 0, 173, 0, 27, 23},
+        {"reader_hybrid36.pdb", 33, 2, 33, 0, 0, 0, 4, 0},
     };
-    if (!fileExists(sharedData("1ubi.pdb"))) GTEST_SKIP() << "shared structure collection not found";
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.file);
-        sRead r = readPdb(sharedData(c.file));
-        EXPECT_EQ(countAtomLines(sharedData(c.file)), c.linesCounted);
-        EXPECT_EQ(r.countedChains, c.chains);
-        EXPECT_EQ(r.reader->nSegments, c.chains);
-        EXPECT_EQ(r.reader->nAtoms, c.kept);
-        EXPECT_EQ(r.reader->nWaters, c.waters);
-        int hydrogens = 0, hetero = 0, inChains = 0;
-        for (cPDBAtom const& a : r.atoms) {
-            hydrogens += a.isHydrogen() ? 1 : 0;
-            hetero += a.hetero;
-            EXPECT_FALSE(a.isWater());
-            ASSERT_TRUE(std::isfinite(a.position.x) && std::isfinite(a.position.y) && std::isfinite(a.position.z));
-        }
-        for (cPDBSegment const& s : r.chains) {
-            EXPECT_EQ(s.firstAtom, inChains);
-            inChains += s.nAtoms;
-        }
-        EXPECT_EQ(inChains, c.kept);
-        EXPECT_EQ(hydrogens, c.hydrogens);
-        EXPECT_EQ(hetero, c.hetero);
-        EXPECT_EQ(static_cast<int>(sequenceOf(r.chains).size()), c.sequenceLength);
-        const std::vector<int> keys = residueKeys(r.chains);
-        for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_LT(keys[i - 1], keys[i]);
-        EXPECT_EQ(r.reader->hasMoreModels, c.frames > 0);
+    for (auto const& c : cases) expectCounts(fixture(c.file), c);
+}
 
-        cTrajectory trajectory(nullptr);
-        trajectory.nAtoms = r.reader->nAtoms;
-        readLaterModels(*r.reader, trajectory, true);
-        EXPECT_EQ(static_cast<int>(trajectory.frames.size()), c.frames);
-    }
+TEST(PdbReader, ReadsASmallProteinInThousandsOfWaters) {
+    expectCounts(fixture("cobrotoxin.pdb"), {"cobrotoxin.pdb", 19385, 1, 918, 9224, 438, 0, 62, 0});
 }
 
 TEST(PdbReader, RealFileDetails) {
-    if (!fileExists(sharedData("1ubi.pdb"))) GTEST_SKIP() << "shared structure collection not found";
     {
         // The sequence of the file's SEQRES records.
-        sRead r = readPdb(sharedData("1ubi.pdb"));
+        sRead r = readPdb(fixture("1ubi.pdb"));
         EXPECT_EQ(sequenceOf(r.chains), "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG");
     }
     {
         // Charge and radius sums over the non-water atoms, by awk over the last two fields of each line.
-        sRead r = readPdb(sharedData("1ubi.pqr"));
+        sRead r = readPdb(fixture("1ubi.pqr"));
         double charge = 0, radius = 0;
         for (cPDBAtom const& a : r.atoms) {
             charge += a.charge;
@@ -782,33 +788,33 @@ TEST(PdbReader, RealFileDetails) {
         EXPECT_FLOAT_EQ(r.atoms[3].charge, -0.5713f);
     }
     {
-        // Hybrid-36 serial numbers: the first 99,960 atom lines are decimal (the last is 99999), the remaining
-        // 65,005 are hybrid-36 from "A0000" (100000) to "A1E6M": 10*36^4 + 1*36^3 + 14*36^2 + 6*36 + 22
+        // Hybrid-36 serial numbers, in atom lines of the ribosome 6zu5 around the change from decimal: "99999",
+        // then "A0000" (100000), and the file's last atom "A1E6M": 10*36^4 + 1*36^3 + 14*36^2 + 6*36 + 22
         // = 16861198, minus 10*36^4 = 16796160, plus 100000 gives 165038.
-        sRead r = readPdb(sharedData("6zu5.pdb"));
-        ASSERT_EQ(r.atoms.size(), 164965u);
-        EXPECT_EQ(r.atoms[99959].serial, 99999);
-        EXPECT_EQ(r.atoms[99960].serial, 100000);
+        sRead r = readPdb(fixture("reader_hybrid36.pdb"));
+        ASSERT_EQ(r.atoms.size(), 33u);
+        EXPECT_EQ(r.atoms[12].serial, 99999);
+        EXPECT_EQ(r.atoms[13].serial, 100000);
         EXPECT_EQ(r.atoms.back().serial, 165038);
         bool increasing = true;
         for (std::size_t i = 1; i < r.atoms.size(); ++i) increasing &= r.atoms[i].serial > r.atoms[i - 1].serial;
         EXPECT_TRUE(increasing);
-        EXPECT_STREQ(r.atoms[99960].name, "CG");  // "ATOM  A0000  CG  ASN n  43"
-        EXPECT_STREQ(r.atoms[99960].chainID, "n");
-        EXPECT_EQ(r.atoms[99960].resSeq, 43);
+        EXPECT_STREQ(r.atoms[13].name, "CG");  // "ATOM  A0000  CG  ASN n  43"
+        EXPECT_STREQ(r.atoms[13].chainID, "n");
+        EXPECT_EQ(r.atoms[13].resSeq, 43);
     }
     {
         // 3mht.pdb: chain changes without TER separate chains in mode 0 (DNA chains C and D, protein A, ligand
         // and water groups).
-        sRead r = readPdb(sharedData("3mht.pdb"), 0);
+        sRead r = readPdb(fixture("3mht.pdb"), 0);
         EXPECT_EQ(r.countedChains, 7);
         EXPECT_EQ(r.reader->nSegments, 7);
-        sRead hetero = readPdb(sharedData("3mht.pdb"), 1, false);
+        sRead hetero = readPdb(fixture("3mht.pdb"), 1, false);
         EXPECT_EQ(hetero.reader->nAtoms, 3141);  // 26 atoms of the SAH ligand come in
     }
     {
         // The last frame of the NMR ensemble is model 24, whose first atom line is N PHE A 1.
-        sRead r = readPdb(sharedData("nmr_neopetrosiamide.pdb"));
+        sRead r = readPdb(fixture("nmr_neopetrosiamide.pdb"));
         cTrajectory trajectory(nullptr);
         trajectory.nAtoms = r.reader->nAtoms;
         readLaterModels(*r.reader, trajectory, true);

@@ -214,8 +214,7 @@ TEST(cMolecule, ListingsEndWithTer) {
 TEST(cMolecule, SelectionFollowsTheReadersSequence) {
     // Every residue of the reader's sequence matched: one C-alpha per letter, in order, with the letter's code.
     for (char const* name : {"1ubi.pdb", "1ejg.pdb", "3mht.pdb"}) {
-        std::string const path = sharedStructure(name);
-        if (path.empty()) GTEST_SKIP() << name << " is not available";
+        std::string const path = fixturePath(name);
         cMolecule m = readMolecule(path);
         std::string sequence;
         for (auto const& chain : m.chains)

@@ -310,8 +310,7 @@ TEST(covalentBond, StraightAngleIsPiAndEmptyMoleculeHasNoBonds) {
 TEST(covalentBond, RealStructuresMatchBruteForce) {
     // Ubiquitin (heavy atoms) and crambin (hydrogens, alternate locations).
     for (char const* name : {"1ubi.pdb", "1ejg.pdb"}) {
-        std::string const path = sharedStructure(name);
-        if (path.empty()) GTEST_SKIP() << name << " is not available";
+        std::string const path = fixturePath(name);
         cMolecule m = readMolecule(path);
         for (std::size_t i = 0; i < m.atoms.size(); ++i) ASSERT_EQ(m.atoms[i].index, static_cast<int>(i));
         m.computeConnectivityTable();
@@ -341,8 +340,7 @@ TEST(covalentBond, EveryHydrogenOfRealStructuresHasOneBond) {
     // locations, ubiquitin with converter-added hydrogens and an NMR model: each hydrogen is bonded to exactly
     // one heavy atom, so a minimisation keeps every hydrogen on its atom.
     for (char const* name : {"adk_open.pdb", "1ejg.pdb", "1ubi.pqr", "2k39_truncated.pdb"}) {
-        std::string const path = sharedStructure(name);
-        if (path.empty()) GTEST_SKIP() << name << " is not available";
+        std::string const path = fixturePath(name);
         cMolecule m = readMolecule(path);
         m.computeConnectivityTable();
         std::vector<int> hydrogenBonds(m.atoms.size(), 0);

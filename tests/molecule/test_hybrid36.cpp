@@ -71,7 +71,7 @@ TEST(Hybrid36, WideSerialAndResidueNumbersKeepTheColumnsOfAnAtomLine) {
     const std::string pdbPath = temp.file("atom.pdb");
     FILE* file = std::fopen(pdbPath.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(atom.toFile(file), 67);
+    EXPECT_EQ(atom.toFile(file), 79);  // 78 columns, the last two the element symbol, and the line end
     std::fclose(file);
 
     const std::vector<cPDBAtom> atoms = readStructure(pdbPath, true).molecule.atoms;

@@ -1,6 +1,7 @@
 // Tests of the PDB atom-line writers: exact columns, wide numbers, the listing form and reading lines back.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -54,10 +55,11 @@ cPDBAtom makeAtom(int serial, char const* name, double x, double y, double z) {
 
 }  // namespace
 
-TEST(PdbAtomLine, ReproducesTheFirstSixtySixColumnsOfFileLines) {
+TEST(PdbAtomLine, ReproducesTheColumnsOfFileLines) {
     // Lines of 1a1p.pdb (names of one to four characters, a HETATM cap, no chain) and 1ejg.pdb (alternate
-    // locations, occupancies below 1): the written line is the file's line up to the temperature factor, with
-    // the name placed by its length.
+    // locations, occupancies below 1): the written line is the file's line up to the element symbol (columns
+    // 1-78; the segment columns 73-76 are blank there), with the name placed by its length. The listing form
+    // ends at the temperature factor.
     for (char const* name : {"reader_ligand_hydrogens.pdb", "reader_altloc.pdb"}) {
         std::map<int, std::string> bySerial;
         for (std::string const& line : atomLinesOf(fixture(name))) bySerial[std::stoi(line.substr(6, 5))] = line;
@@ -69,7 +71,7 @@ TEST(PdbAtomLine, ReproducesTheFirstSixtySixColumnsOfFileLines) {
             std::string nameField = atom.name;
             if (nameField.size() < 4) nameField = (" " + nameField + "   ").substr(0, 4);
             const std::string line = fileLine.substr(0, 12) + nameField + fileLine.substr(16, 50);
-            EXPECT_EQ(written(atom), line + "\n") << name << " serial " << atom.serial;
+            EXPECT_EQ(written(atom), line + fileLine.substr(66, 12) + "\n") << name << " serial " << atom.serial;
             std::ostringstream listing;
             listing << &atom;
             EXPECT_EQ(listing.str(), "ATOM  " + line.substr(6)) << name << " serial " << atom.serial;
@@ -88,13 +90,15 @@ TEST(PdbAtomLine, WideCoordinatesWidenTheLineAndNothingIsCut) {
         cPDBAtom atom;
         char const* line;
     } cases[] = {
-        {makeAtom(12, "CA", 1.5, -2.25, 3.0), "ATOM     12  CA  ALA A   7       1.500  -2.250   3.000  1.00 12.50\n"},
+        {makeAtom(12, "CA", 1.5, -2.25, 3.0),
+         "ATOM     12  CA  ALA A   7       1.500  -2.250   3.000  1.00 12.50           C\n"},
         {makeAtom(12, "CA", -1000.0, 0.0, 0.0),
-         "ATOM     12  CA  ALA A   7    -1000.000   0.000   0.000  1.00 12.50\n"},
+         "ATOM     12  CA  ALA A   7    -1000.000   0.000   0.000  1.00 12.50           C\n"},
         // A serial past 99999 stays in its five columns as hybrid-36.
-        {makeAtom(100000, "CA", 0.0, 0.0, 0.0), "ATOM  A0000  CA  ALA A   7       0.000   0.000   0.000  1.00 12.50\n"},
+        {makeAtom(100000, "CA", 0.0, 0.0, 0.0),
+         "ATOM  A0000  CA  ALA A   7       0.000   0.000   0.000  1.00 12.50           C\n"},
         {makeAtom(-5, "CA", 0.0, 0.0, 1e12),
-         "ATOM     -5  CA  ALA A   7       0.000   0.0001000000000000.000  1.00 12.50\n"},
+         "ATOM     -5  CA  ALA A   7       0.000   0.0001000000000000.000  1.00 12.50           C\n"},
     };
     for (auto const& c : cases) EXPECT_EQ(written(c.atom), c.line);
 
@@ -102,13 +106,13 @@ TEST(PdbAtomLine, WideCoordinatesWidenTheLineAndNothingIsCut) {
     zero.occupancy = 0.0f;
     zero.tempFactor = 0.0f;
     zero.hetero = 1;
-    EXPECT_EQ(written(zero), "HETATM    3  OG1 ALA A   7       0.000   0.000   0.000  0.00  0.00\n");
+    EXPECT_EQ(written(zero), "HETATM    3  OG1 ALA A   7       0.000   0.000   0.000  0.00  0.00           C\n");
 
     // The listing form is not cut at any length either.
     cPDBAtom huge = makeAtom(1, "CA", 1e30, -1e30, 1e30);
     const std::string listing = huge.listingLine();
     EXPECT_GT(listing.size(), 99u);
-    EXPECT_EQ(listing + "\n", written(huge));
+    EXPECT_EQ(listing + "           C\n", written(huge));
 }
 
 TEST(PdbAtomLine, ListingFormWritesAtomAndSkipsEmptyCharacters) {
@@ -199,15 +203,29 @@ TEST(PdbAtomLine, CoordinatesMatchTheStandardFormat) {
 namespace {
 
 // The atom line as printf writes it from the two format strings of the line, with hybrid-36 serial and residue
-// numbers in their five and four columns.
+// numbers in their five and four columns, and the element symbol in upper case right-justified in columns 77-78.
 std::string printedLine(cPDBAtom const& a) {
-    char const* format = std::strlen(a.name) == 4 ? "%s%5s %-4s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n"
-                                                  : "%s%5s  %-3s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n";
+    char const* format = std::strlen(a.name) == 4
+                             ? "%s%5s %-4s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f          %2s\n"
+                             : "%s%5s  %-3s%c%3s %c%4s%c   %8.3f%8.3f%8.3f%6.2f%6.2f          %2s\n";
+    std::string element = a.element;
+    for (char& c : element) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     char text[2048];
     const int n =
         std::snprintf(text, sizeof text, format, a.hetero == 1 ? "HETATM" : "ATOM  ", hybrid36Text(a.serial, 5).c_str(),
                       a.name, a.altLoc[0], a.resName, a.chainID[0], hybrid36Text(a.resSeq, 4).c_str(), a.iCode[0],
-                      a.position.x, a.position.y, a.position.z, a.occupancy, a.tempFactor);
+                      a.position.x, a.position.y, a.position.z, a.occupancy, a.tempFactor, element.c_str());
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+// The TER record after an atom, as printf writes it: the next serial, the residue name, chain, residue number and
+// insertion code (a NUL character as a blank).
+std::string printedTer(cPDBAtom const& a) {
+    char text[256];
+    const int n =
+        std::snprintf(text, sizeof text, "TER   %5s      %3s %c%4s%c\n", hybrid36Text(a.serial + 1, 5).c_str(),
+                      a.resName, a.chainID[0] == '\0' ? ' ' : a.chainID[0], hybrid36Text(a.resSeq, 4).c_str(),
+                      a.iCode[0] == '\0' ? ' ' : a.iCode[0]);
     return std::string(text, static_cast<std::size_t>(n));
 }
 
@@ -216,6 +234,8 @@ std::string printedLine(cPDBAtom const& a) {
 // temperature factors with ties, negative and wide values.
 std::vector<cPDBAtom> variedAtoms() {
     char const* names[] = {"N", "CA", "OG1", "HD21", ""};
+    // Element symbols of one and two letters, as the reader stores them, and none.
+    char const* elements[] = {"N", "Ca", "O", "H", "", "Zn", "Fe"};
     char const* residues[] = {"ALA", "DA", "U", ""};
     const char characters[] = {' ', 'A', '\0', '1'};
     const int serials[] = {1, 99999, 100000, 2436095, 2436096, -9999, -10000, 0};
@@ -232,6 +252,7 @@ std::vector<cPDBAtom> variedAtoms() {
         a.hetero = k % 3 == 0 ? 1 : 0;
         a.occupancy = numbers[k % 10];
         a.tempFactor = numbers[(k / 10) % 10];
+        std::strcpy(a.element, elements[k % 7]);
         atoms.push_back(a);
     }
     return atoms;
@@ -261,7 +282,13 @@ TEST(PdbFrameWriter, FramesAreTheAtomLinesOfTheirPositions) {
             for (cPDBAtom& atom : moved) atom.position = cVector3(coordinate(random), coordinate(random), 0.5);
             // The second file leaves the columns in its third frame only.
             if (file == 1 && frame == 2) moved[7777].position.y = -1000.0005;
-            for (cPDBAtom const& atom : moved) expected += printedLine(atom);
+            // A TER record after the last atom of each run of one chain identifier and one chain of the structure.
+            for (std::size_t j = 0; j < moved.size(); ++j) {
+                expected += printedLine(moved[j]);
+                if (j + 1 == moved.size() || moved[j + 1].chainID[0] != moved[j].chainID[0] ||
+                    moved[j + 1].segment != moved[j].segment)
+                    expected += printedTer(moved[j]);
+            }
             ASSERT_TRUE(writer.write(f, moved));
         }
         const std::string text = readStream(f);
@@ -270,4 +297,32 @@ TEST(PdbFrameWriter, FramesAreTheAtomLinesOfTheirPositions) {
         EXPECT_TRUE(text == expected);
         EXPECT_EQ(writer.firstFrameBeyondColumns(), file == 0 ? 0 : 3);
     }
+}
+
+// Chains end with TER whether the structure's chains differ by identifier or only by the chain read (a TER in the
+// input between chains of one identifier); the model and end records stand in their columns.
+TEST(PdbFrameWriter, ChainsEndWithTerAndRecordsStandInTheirColumns) {
+    std::vector<cPDBAtom> atoms = {makeAtom(1, "N", 0, 0, 0), makeAtom(2, "CA", 1, 0, 0), makeAtom(3, "C", 2, 0, 0),
+                                   makeAtom(9, "N", 3, 0, 0)};
+    atoms[2].segment = 1;  // same identifier A, another chain of the structure
+    atoms[3].chainID[0] = 'B';
+    atoms[3].segment = 1;
+    atoms[3].resSeq = 8;
+    std::strcpy(atoms[3].element, "Zn");
+    cPDBFrameWriter writer(atoms);
+    FILE* f = tmpfile();
+    writeModelRecord(f, 1);
+    ASSERT_TRUE(writer.write(f, atoms));
+    std::fputs("ENDMDL\n", f);
+    writeModelRecord(f, 12);
+    writeModelRecord(f, 9999);
+    writeEndRecord(f);
+    const std::string text = readStream(f);
+    std::fclose(f);
+    EXPECT_EQ(text, "MODEL        1\n" + printedLine(atoms[0]) + printedLine(atoms[1]) +
+                        "TER       3      ALA A   7 \n" + printedLine(atoms[2]) + "TER       4      ALA A   7 \n" +
+                        printedLine(atoms[3]) +
+                        "TER      10      ALA B   8 \nENDMDL\nMODEL       12\nMODEL     9999\nEND\n");
+    EXPECT_EQ(printedLine(atoms[3]).substr(66), "          ZN\n");
+    EXPECT_EQ(writer.framesWritten(), 1);
 }

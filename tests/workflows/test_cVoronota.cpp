@@ -368,8 +368,7 @@ TEST(PocketAmplitudes, EdgeStretchIsTheLargestStretchDirection) {
 }
 
 TEST(PocketOutput, UbiquitinTessellationOpensThePocket) {
-    std::string const vertices = sharedStructure("1ubi.vertices");
-    if (vertices.empty()) GTEST_SKIP() << "shared structure collection not found";
+    std::string const vertices = fixturePath("1ubi.vertices");
     TempDirectory dir;
     auto d = std::make_unique<Driver>();
     d->params.outputMask = dir.path() + "/ubi";

@@ -286,8 +286,7 @@ TEST(DomainsStep, WithoutARootNothingIsWritten) {
 }
 
 TEST(DomainsStep, AdenylateKinaseSplitsIntoCoreLidAndNucleotideBinding) {
-    std::string const adk = sharedStructure("adk_open.pdb");
-    if (adk.empty()) GTEST_SKIP() << "the shared structure collection is not there";
+    std::string const adk = fixturePath("adk_open.pdb");
     TempDirectory dir;
     // Four domains: the cheapest cuts free the LID, then the strands around the hinges (8-11, 111-121, 157-177 and
     // 197-199), then the NMP-binding part.

@@ -121,9 +121,8 @@ TEST(ElasticNetwork, ModeListSelectsAndReports) {
 }
 
 TEST(TrajectoryInputs, DcdFramesOfTheInputAtoms) {
-    std::string const pdb = sharedStructure("2k39_truncated.pdb");
-    std::string const dcd = sharedStructure("2k39_truncated.dcd");
-    if (pdb.empty() || dcd.empty()) GTEST_SKIP() << "shared structures not present";
+    std::string const pdb = fixturePath("2k39_truncated.pdb");
+    std::string const dcd = fixturePath("2k39_truncated.dcd");
     Driver d;
     d.params.dcdFile = dcd;
     d.vlk->readPDB(d.vlk->molecule, pdb);
@@ -138,7 +137,7 @@ TEST(TrajectoryInputs, DcdFramesOfTheInputAtoms) {
     EXPECT_NE(d.vlk->info->logText.find("Number of frames read"), std::string::npos);
 
     // Another structure's atom count: no frames, the three items.
-    std::string const other = sharedStructure("adk_open.pdb");
+    std::string const other = fixturePath("adk_open.pdb");
     if (other.empty()) return;
     Driver mismatch;
     mismatch.params.dcdFile = dcd;

@@ -23,7 +23,7 @@ std::unique_ptr<Driver> ensemble(double rmsd, int maxFrames = 100) {
     auto d = std::make_unique<Driver>();
     d->params.rmsd = rmsd;
     d->params.maxFrames = maxFrames;
-    d->vlk->readPDB(d->vlk->molecule, sharedStructure("nmr_neopetrosiamide.pdb"));
+    d->vlk->readPDB(d->vlk->molecule, fixturePath("nmr_neopetrosiamide.pdb"));
     d->vlk->readPDBTrajectory();
     d->params.pcaMode = true;
     d->vlk->alignTrajectory();
@@ -92,7 +92,6 @@ arma::mat frameMatrix(cTrajectory const& t) {
 }  // namespace
 
 TEST(FrameClustering, NmrEnsembleAgainstTheRule) {
-    if (sharedStructure("nmr_neopetrosiamide.pdb").empty()) GTEST_SKIP() << "shared data not present";
     bool sawMixedClusters = false;
     for (double rmsd : {0.0, 1.0, 1.6, 2.2, 50.0}) {
         auto d = ensemble(rmsd);
@@ -159,7 +158,6 @@ TEST(FrameClustering, NothingOrOneFrameToCluster) {
     single.vlk->trajectory.reset();
     EXPECT_EQ(parse(captureStdout([&] { single.vlk->doTrajClustering(); }), "Fast").frames, 0);
 
-    if (sharedStructure("nmr_neopetrosiamide.pdb").empty()) GTEST_SKIP() << "shared data not present";
     auto one = ensemble(1.0, 1);
     Printed const q = parse(captureStdout([&] { one->vlk->doTrajClustering(); }), "Fast");
     EXPECT_EQ(q.frames, 1);

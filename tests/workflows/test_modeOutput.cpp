@@ -155,6 +155,10 @@ TEST(ModeOutput, DefaultRunWritesOneNonlinearFilePerMode) {
         EXPECT_EQ(t.modelNumbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
         EXPECT_EQ(t.endNumbers, t.modelNumbers);
         EXPECT_TRUE(t.other.empty());
+        // Ubiquitin is one chain: one TER record closes each frame, and END the file.
+        for (auto const& ters : t.terLines) EXPECT_EQ(ters, (std::vector<std::string>{"TER     603      GLY A  76 "}));
+        EXPECT_TRUE(t.endsWithEnd);
+        EXPECT_EQ(t.endRecords, 1);
         ASSERT_EQ(t.frames.size(), 10u);
         for (auto const& frame : t.frames) ASSERT_EQ(frame.size(), n);
         // Frames 1 and 6 are the input structure.

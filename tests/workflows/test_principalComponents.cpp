@@ -215,8 +215,7 @@ std::vector<std::vector<double>> harmonicTable(std::string const& text, size_t f
 }  // namespace
 
 TEST(PrincipalComponents, NmrEnsembleAgainstDenseBlockCovariance) {
-    std::string const path = sharedStructure("nmr_neopetrosiamide.pdb");
-    if (path.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const path = fixturePath("nmr_neopetrosiamide.pdb");
     Driver run;
     runPrincipalComponents(run, path);
     cVLK& v = *run.vlk;
@@ -256,8 +255,7 @@ TEST(PrincipalComponents, NmrEnsembleAgainstDenseBlockCovariance) {
 }
 
 TEST(PrincipalComponents, CAlphaAtomsGiveTheCartesianComponents) {
-    std::string const path = sharedStructure("nmr_neopetrosiamide.pdb");
-    if (path.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const path = fixturePath("nmr_neopetrosiamide.pdb");
     TempDirectory directory("velk_pca");
     std::string text;
     std::ifstream in(path);
@@ -282,8 +280,7 @@ TEST(PrincipalComponents, CAlphaAtomsGiveTheCartesianComponents) {
 
 TEST(PrincipalComponents, FurtherModelsAreFramesOfTheFirstModelsAtoms) {
     for (char const* name : {"2k39_truncated.pdb", "nmr_neopetrosiamide.pdb"}) {
-        std::string const path = sharedStructure(name);
-        if (path.empty()) GTEST_SKIP() << "shared structures not available";
+        std::string const path = fixturePath(name);
         auto const models = readModels(path);
         Driver run;
         run.params.inputFile = path;
@@ -304,7 +301,7 @@ TEST(PrincipalComponents, FurtherModelsAreFramesOfTheFirstModelsAtoms) {
         EXPECT_EQ(v.masses, std::vector<double>(v.molecule.atoms.size(), 1.0));
     }
     // The frame limit.
-    std::string const path = sharedStructure("nmr_neopetrosiamide.pdb");
+    std::string const path = fixturePath("nmr_neopetrosiamide.pdb");
     Driver run;
     run.params.maxFrames = 5;
     cVLK& v = *run.vlk;
@@ -316,9 +313,8 @@ TEST(PrincipalComponents, FurtherModelsAreFramesOfTheFirstModelsAtoms) {
 class ModelListFresh : public FreshProcessTest {};
 
 TEST_F(ModelListFresh, ModelsSuperposedOnTheReferenceAndAnalysedOverTheirAlignedAtoms) {
-    std::string const ensemble = sharedStructure("2k39_truncated.pdb");
-    std::string const reference = sharedStructure("1ubi.pdb");
-    if (ensemble.empty() || reference.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const ensemble = fixturePath("2k39_truncated.pdb");
+    std::string const reference = fixturePath("1ubi.pdb");
     IN_FRESH_PROCESS({
         // Three single-model files of the ubiquitin ensemble and a DNA structure, on the ubiquitin crystal structure.
         TempDirectory directory("velk_models");

@@ -157,14 +157,13 @@ TEST(RandomDecoys, ModesWithoutFiniteFrequencyAreLeftOut) {
 }
 
 TEST(RandomDecoys, PrincipalComponentDecoysUseUnitMasses) {
-    if (sharedStructure("nmr_neopetrosiamide.pdb").empty()) GTEST_SKIP() << "shared data not present";
     TempDirectory dir("decoys");
     Driver d;
     d.params.outputMask = dir.file("neo");
     d.params.rmsd = 2.0;
     d.params.nSolutions = 4;
     d.params.linear = true;
-    d.vlk->readPDB(d.vlk->molecule, sharedStructure("nmr_neopetrosiamide.pdb"));
+    d.vlk->readPDB(d.vlk->molecule, fixturePath("nmr_neopetrosiamide.pdb"));
     d.vlk->readPDBTrajectory();
     d.params.pcaMode = true;
     d.vlk->alignTrajectory();
@@ -181,13 +180,15 @@ TEST(RandomDecoys, PrincipalComponentDecoysUseUnitMasses) {
 
 TEST(RandomDecoys, FileLayoutEdgeCases) {
     TempDirectory dir("decoys");
-    // No decoys asked for: the header and "NUMMDL 0" only.
+    // No decoys asked for: the header, "NUMMDL 0" and END only.
     ubiquitin(dir.file("zero"), [](cParameters& p) { p.nSolutions = 0; })->vlk->writeOtputDecoys();
     for (char const* name : {"zero_linear_decoys.pdb", "zero_vlk_decoys.pdb"}) {
         TrajectoryFile const f = readTrajectoryFile(dir.file(name));
         EXPECT_TRUE(f.exists);
         EXPECT_TRUE(f.frames.empty());
         EXPECT_EQ(f.header.back(), "NUMMDL    0");
+        EXPECT_TRUE(f.endsWithEnd);
+        EXPECT_TRUE(f.other.empty());
     }
 
     // More modes asked for than computed: lowered before any draw, with "Using only".

@@ -143,9 +143,8 @@ void readAndAlign(Driver& run, std::string const& input, std::string const& refe
 }  // namespace
 
 TEST_F(ReferenceStepsFresh, OpenOnClosedAdenylateKinase) {
-    std::string const open = sharedStructure("adk_open.pdb");
-    std::string const closed = sharedStructure("adk_closed.pdb");
-    if (open.empty() || closed.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const open = fixturePath("adk_open.pdb");
+    std::string const closed = fixturePath("adk_closed.pdb");
     IN_FRESH_PROCESS({
         Driver run;
         readAndAlign(run, open, closed);
@@ -312,9 +311,8 @@ class HomologousReference : public FreshProcessTest, public ::testing::WithParam
 }  // namespace
 
 TEST_P(HomologousReference, PairsTheSameAtomsAndFitsThem) {
-    std::string const open = sharedStructure("adk_open.pdb");
-    std::string const closed = sharedStructure("adk_closed.pdb");
-    if (open.empty() || closed.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const open = fixturePath("adk_open.pdb");
+    std::string const closed = fixturePath("adk_closed.pdb");
     Variant const& variant = variants()[GetParam()];
     IN_FRESH_PROCESS({
         // Made in the child, which ends without running the destructors of what outlives this body.

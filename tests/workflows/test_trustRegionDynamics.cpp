@@ -224,6 +224,7 @@ TEST(TrustRegionDynamics, OneStepIsTheTrustRegionMinimiserOfTheSpringPull) {
     expectFrame(file.frames[0], before, "model 0");
     expectFrame(file.frames[1], after, "model 1");
     EXPECT_TRUE(file.other.empty());
+    EXPECT_TRUE(file.endsWithEnd);
 }
 
 TEST(TrustRegionDynamics, RunsWithoutStepsOrWithoutFile) {

@@ -110,10 +110,6 @@ arma::mat pointMatrix(std::vector<cPDBAtom> const& atoms) {
     return m;
 }
 
-bool sharedPartners() {
-    return !sharedStructure("1ubi.pdb").empty() && !sharedStructure("1ejg.pdb").empty();
-}
-
 }  // namespace
 
 TEST(ZdockRotation, EulerZXZAgainstElementaryRotations) {
@@ -248,19 +244,18 @@ TEST(ZdockTransforms, PartnerPaths) {
 }
 
 TEST(ZdockTransforms, DockingTrajectoryInEachLayout) {
-    if (!sharedPartners()) GTEST_SKIP() << "shared data not present";
     TempDirectory dir("zdock");
     // Relative partner names, read from the transforms file's directory.
-    copyFile(sharedStructure("1ubi.pdb"), dir.file("1ubi.pdb"));
-    copyFile(sharedStructure("1ejg.pdb"), dir.file("1ejg.pdb"));
+    copyFile(fixturePath("1ubi.pdb"), dir.file("1ubi.pdb"));
+    copyFile(fixturePath("1ejg.pdb"), dir.file("1ejg.pdb"));
     struct Case {
         bool newLayout;
         int switchNumber;
         bool absolute;
     };
     for (Case const c : {Case{false, 0, false}, Case{true, 0, true}, Case{true, 1, false}}) {
-        std::string const receptor = c.absolute ? sharedStructure("1ubi.pdb") : "1ubi.pdb";
-        std::string const ligand = c.absolute ? sharedStructure("1ejg.pdb") : "1ejg.pdb";
+        std::string const receptor = c.absolute ? fixturePath("1ubi.pdb") : "1ubi.pdb";
+        std::string const ligand = c.absolute ? fixturePath("1ejg.pdb") : "1ejg.pdb";
         std::string const path =
             writeFile(dir.file("zdock.out"), transformsText(c.newLayout, c.switchNumber, receptor, ligand, kPoses));
         Driver d;
@@ -308,12 +303,10 @@ TEST(ZdockTransforms, DockingTrajectoryInEachLayout) {
 }
 
 TEST(ZdockTransforms, IdentityPoseAndFrameLimit) {
-    if (!sharedPartners()) GTEST_SKIP() << "shared data not present";
     TempDirectory dir("zdock");
     // No initial rotation, centres 2.4 A apart along x, the pose translating by those two grid steps: the identity.
-    std::string const text = "64 1.2\n0 0 0\n" + sharedStructure("1ubi.pdb") + " 11.15 10 -7.5\n" +
-                             sharedStructure("1ejg.pdb") +
-                             " 8.75 10 -7.5\n0 0 0 2 0 0 1\n0 0 0 2 0 0 2\n0.5 0 0 2 0 0 3\n";
+    std::string const text = "64 1.2\n0 0 0\n" + fixturePath("1ubi.pdb") + " 11.15 10 -7.5\n" +
+                             fixturePath("1ejg.pdb") + " 8.75 10 -7.5\n0 0 0 2 0 0 1\n0 0 0 2 0 0 2\n0.5 0 0 2 0 0 3\n";
     std::string const path = writeFile(dir.file("identity.out"), text);
     for (int limit : {1, 2, 100}) {
         Driver d;
