@@ -160,7 +160,8 @@ LowestEigenpairsResult solveConnected(arma::sp_mat const& matrix, unsigned int p
         return result;
     }
     try {
-        if (n <= denseLimit) {
+        // Every pair asked: the iterative solver finds at most n - 1, the dense decomposition all of them.
+        if (n <= denseLimit || pairs >= n) {
             if (!arma::eig_sym(eigval, eigvec, arma::mat(matrix))) {
                 eigval.reset();
                 eigvec.reset();
@@ -206,30 +207,35 @@ LowestEigenpairsResult solveConnected(arma::sp_mat const& matrix, unsigned int p
     return result;
 }
 
-// Connected pieces of the matrix's graph (rows i and j joined when entry (i, j) is stored): one label per row,
-// labels numbered in the order of their first row. Returns the number of pieces.
+// Connected pieces of the matrix's graph (rows i and j joined when entry (i, j) or entry (j, i) is stored): one
+// label per row, labels numbered in the order of their first row. Returns the number of pieces. Both entries count:
+// the two triangles of a matrix summed in different orders may round one entry of a pair to exactly zero, which is
+// then not stored, and a piece found from one triangle alone could leave a stored entry between two pieces.
 arma::uword connectedPieces(arma::sp_mat const& matrix, std::vector<arma::uword>& label) {
     arma::uword const n = matrix.n_rows;
-    arma::uword constexpr unlabelled = std::numeric_limits<arma::uword>::max();
-    label.assign(n, unlabelled);
-    std::vector<arma::uword> stack;
-    arma::uword pieces = 0;
-    for (arma::uword first = 0; first < n; ++first) {
-        if (label[first] != unlabelled) continue;
-        label[first] = pieces;
-        stack.push_back(first);
-        while (!stack.empty()) {
-            arma::uword const c = stack.back();
-            stack.pop_back();
-            for (arma::uword p = matrix.col_ptrs[c]; p < matrix.col_ptrs[c + 1]; ++p) {
-                arma::uword const r = matrix.row_indices[p];
-                if (label[r] == unlabelled) {
-                    label[r] = pieces;
-                    stack.push_back(r);
-                }
-            }
+    std::vector<arma::uword> parent(n);
+    std::iota(parent.begin(), parent.end(), arma::uword{0});
+    auto root = [&parent](arma::uword r) {
+        while (parent[r] != r) {
+            parent[r] = parent[parent[r]];
+            r = parent[r];
         }
-        ++pieces;
+        return r;
+    };
+    for (arma::uword c = 0; c < matrix.n_cols && c < n; ++c)
+        for (arma::uword p = matrix.col_ptrs[c]; p < matrix.col_ptrs[c + 1]; ++p) {
+            arma::uword const a = root(matrix.row_indices[p]);
+            arma::uword const b = root(c);
+            if (a != b) parent[std::max(a, b)] = std::min(a, b);
+        }
+    arma::uword constexpr unlabelled = std::numeric_limits<arma::uword>::max();
+    std::vector<arma::uword> pieceOfRoot(n, unlabelled);
+    label.assign(n, unlabelled);
+    arma::uword pieces = 0;
+    for (arma::uword r = 0; r < n; ++r) {
+        arma::uword const top = root(r);
+        if (pieceOfRoot[top] == unlabelled) pieceOfRoot[top] = pieces++;
+        label[r] = pieceOfRoot[top];
     }
     return pieces;
 }

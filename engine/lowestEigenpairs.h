@@ -11,7 +11,8 @@ struct LowestEigenpairsResult {
 };
 
 // Up to `pairs` eigenpairs of smallest magnitude, ascending by magnitude, eigenvectors as columns. Never asks the
-// iterative solver for as many pairs as the matrix has rows, so fewer pairs than asked may come back (also when
-// some did not converge). Matrices with at most denseLimit rows are decomposed densely. No exception escapes.
+// iterative solver for as many pairs as the matrix has rows: a matrix (or piece) whose every pair is asked for is
+// decomposed densely, as are matrices with at most denseLimit rows; fewer pairs than asked come back when some did
+// not converge. No exception escapes.
 LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int pairs, unsigned int denseLimit,
                                         double tolerance, arma::vec& eigval, arma::mat& eigvec);
