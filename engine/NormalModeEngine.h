@@ -10,6 +10,7 @@
 
 #include "System.h"
 #include "blockPieces.h"
+#include "lowestEigenpairs.h"
 #include "cVector3.h"
 
 class cInfo;
@@ -196,7 +197,8 @@ private:
     // spring network decide; the roles of the pairs of its last solution.
     bool rigidBlockNetwork() const;
     PairRoles pairRoles;
-    bool solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec);
+    bool solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec,
+                             PieceRequest const* request = nullptr);
     void solveTrajectory(arma::vec& eigval, arma::mat& eigvec);
     void setBlockVectors(arma::mat const& solution, std::vector<arma::uword> const& columns);
     // The column P^T M^(1/2) x s of the first nAtoms points of x (scale s), for the projections above.

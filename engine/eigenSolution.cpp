@@ -77,9 +77,10 @@ std::vector<arma::uword> NormalModeEngine::movingColumns() const {
     return columns;
 }
 
-bool NormalModeEngine::solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec) {
+bool NormalModeEngine::solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec,
+                                           PieceRequest const* request) {
     LowestEigenpairsResult const result =
-        lowestEigenpairs(reducedHessian, pairs, denseSolveLimit, kLanczosTolerance, eigval, eigvec);
+        lowestEigenpairs(reducedHessian, pairs, denseSolveLimit, kLanczosTolerance, eigval, eigvec, request);
     if (!result.solved && info) info->printInfo("Warning: eigen-solution failed", result.failure);
     return result.solved;
 }
@@ -149,8 +150,16 @@ void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
             std::min<std::size_t>(static_cast<std::size_t>(std::max(0, nModes)) + trivial, columns.size()));
     };
     unsigned int wanted = rigidBlocks ? asked() : static_cast<unsigned int>(std::max(0, nModes + nTrivialModes));
+    // Each piece of the reduced matrix is asked for the modes plus the zero pairs of its piece of the network.
+    PieceRequest request;
+    if (rigidBlocks) {
+        request.zeroPairs.resize(columns.size());
+        for (size_t t = 0; t < columns.size(); ++t)
+            request.zeroPairs[t] = pieces.rigidMotions[pieces.pieceOf[columns[t] / 6]];
+    }
     while (true) {
-        if (solveElasticNetwork(wanted, values, vectors)) {
+        request.modes = wanted - std::min(wanted, pieces.nullSpace());
+        if (solveElasticNetwork(wanted, values, vectors, rigidBlocks ? &request : nullptr)) {
             if (rigidBlocks) {
                 pairRoles = classifyPairs(pieces, values, vectors, columns, zero);
                 unsigned int const found = pairRoles.modes();

@@ -261,7 +261,8 @@ arma::sp_mat pieceMatrix(arma::sp_mat const& matrix, std::vector<arma::uword> co
 }  // namespace
 
 LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int pairs, unsigned int denseLimit,
-                                        double tolerance, arma::vec& eigval, arma::mat& eigvec) {
+                                        double tolerance, arma::vec& eigval, arma::mat& eigvec,
+                                        PieceRequest const* request) {
     eigval.reset();
     eigvec.reset();
     std::vector<arma::uword> label;
@@ -293,23 +294,35 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
         unsigned int const limit = size <= wanted ? static_cast<unsigned int>(size) : denseLimit;
         return solveConnected(pieceMatrix(matrix, rows[k], position), wanted, limit, tolerance, values[k], vectors[k]);
     };
-    // Small pieces first, whole; a larger piece is then asked for no more pairs than the small ones leave, and for
-    // more only while all it returned lie among the lowest pairs of the whole (below).
-    arma::uword whole = 0;
-    for (int large = 0; large < 2; ++large)
+    auto failed = [&eigval, &eigvec](LowestEigenpairsResult const& result) {
+        eigval.reset();
+        eigvec.reset();
+        return result;
+    };
+    if (request && request->zeroPairs.size() == matrix.n_rows) {
+        // Each piece is asked once for the modes wanted plus its own zero pairs: together they hold the lowest pairs
+        // of the whole, and no piece is solved twice unless motions without stiffness take the place of its modes.
         for (arma::uword k = 0; k < pieces; ++k) {
-            bool const small = rows[k].size() <= pairs;
-            if (small == (large == 1)) continue;
-            unsigned int const wanted =
-                small ? pairs : static_cast<unsigned int>(pairs - std::min<arma::uword>(whole, pairs - 1));
-            LowestEigenpairsResult const result = solvePiece(k, wanted);
-            if (!result.solved) {
-                eigval.reset();
-                eigvec.reset();
-                return result;
-            }
-            if (small) whole += values[k].n_elem;
+            std::size_t const wanted = std::min<std::size_t>(
+                rows[k].size(), static_cast<std::size_t>(request->modes) + request->zeroPairs[rows[k].front()]);
+            LowestEigenpairsResult const result = solvePiece(k, static_cast<unsigned int>(wanted));
+            if (!result.solved) return failed(result);
         }
+    } else {
+        // Small pieces first, whole; a larger piece is then asked for no more pairs than the small ones leave, and
+        // for more only while all it returned lie among the lowest pairs of the whole (below).
+        arma::uword whole = 0;
+        for (int large = 0; large < 2; ++large)
+            for (arma::uword k = 0; k < pieces; ++k) {
+                bool const small = rows[k].size() <= pairs;
+                if (small == (large == 1)) continue;
+                unsigned int const wanted =
+                    small ? pairs : static_cast<unsigned int>(pairs - std::min<arma::uword>(whole, pairs - 1));
+                LowestEigenpairsResult const result = solvePiece(k, wanted);
+                if (!result.solved) return failed(result);
+                if (small) whole += values[k].n_elem;
+            }
+    }
     std::vector<Pair> all;
     while (true) {
         all.clear();
@@ -326,11 +339,7 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
             unsigned int const most = static_cast<unsigned int>(std::min<arma::uword>(pairs, rows[k].size()));
             if (asked[k] >= most || values[k].n_elem < asked[k] || !(arma::abs(values[k]).max() < cutoff)) continue;
             LowestEigenpairsResult const result = solvePiece(k, std::min(2 * asked[k], most));
-            if (!result.solved) {
-                eigval.reset();
-                eigvec.reset();
-                return result;
-            }
+            if (!result.solved) return failed(result);
             more = true;
         }
         if (!more) break;

@@ -292,7 +292,7 @@ TEST_F(RobustnessRun, NoiseOfBlocksWithoutSpringsIsNeverAMode) {
     };
     // Valine 5 and glutamine 40, far apart: the reduced Hessian is zero. No mode, no trajectory, status 1.
     writeFile(dir + "/two.pdb", select({{5, {}}, {40, {}}}));
-    RunResult r = runVelk({"two.pdb", "-n", "3", "-s", "2", "-o", "two"}, dir);
+    RunResult r = runVelk({"two.pdb", "-n", "3", "-s", "2", "-o", "two", "-x"}, dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("no spring joins the rigid blocks: no internal motion"), std::string::npos);
     EXPECT_EQ(item(r.out, "Null-space size"), "12 ");
