@@ -91,6 +91,12 @@ std::array<bool, 3> rotationFrame(arma::mat33 const& inertia, arma::mat33& frame
 
 }  // namespace
 
+unsigned int NormalModeEngine::rotationAxes(arma::mat33 const& inertia) {
+    arma::mat33 frame;
+    std::array<bool, 3> const rotates = rotationFrame(inertia, frame);
+    return static_cast<unsigned int>(rotates[0]) + rotates[1] + rotates[2];
+}
+
 void NormalModeEngine::buildRTBProlongationMatrix(std::vector<std::array<double, 3>> const& positions,
                                                   std::vector<double> const& masses, std::vector<int> const& blockIds,
                                                   cInfo* info) {

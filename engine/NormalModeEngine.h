@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "System.h"
+#include "blockPieces.h"
+#include "lowestEigenpairs.h"
 #include "cVector3.h"
 
 class cInfo;
@@ -63,6 +65,9 @@ public:
     // Number of blocks of per-atom block ids: one more than the largest id (atoms with a negative id belong to no
     // block).
     static size_t blockCount(std::vector<int> const& blockIds);
+    // Principal axes of an inertia tensor about which a rotation moves an atom (3, 2 for collinear atoms, 0 for
+    // one point): the rule that gives a block its rotation columns.
+    static unsigned int rotationAxes(arma::mat33 const& inertia);
 
     // Block motion along modes. Every block moves as a rigid body on a screw about the axis of its angular and
     // linear vectors; atom i of a block list is read from in[i] and written to out[i]; atoms no block lists are
@@ -156,6 +161,12 @@ public:
     std::shared_ptr<System const> system;  // the Hessian holder, kept alive by the engine
     int nModes = 0;
     unsigned int nullSpaceSize = 0;
+    // Of an elastic network on rigid blocks, after the solution: whether some spring joins two blocks (without one
+    // there is no internal motion and no mode), the blocks no spring joins to another (no mode moves them), and the
+    // zero motions beyond the rigid-body motions of the pieces (a block held by too few springs), left out.
+    bool blocksJoined = true;
+    unsigned int freeBlocks = 0;
+    unsigned int stifflessMotions = 0;
     double temperature = 0.0;
     arma::mat reducedModes;  // 6B rows, one eigenvector per column
     arma::mat modes;         // 3N rows (all atoms after shiftIndices), one column per mode
@@ -183,7 +194,12 @@ private:
     // and is left out of the reduced problem.
     std::vector<arma::uword> movingColumns() const;
     arma::sp_mat reducedHessian;  // P^T K P over the moving columns, kept only while it is solved
-    bool solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec);
+    // Whether the engine holds a rigid-block projection of an elastic network, whose null space the pieces of its
+    // spring network decide; the roles of the pairs of its last solution.
+    bool rigidBlockNetwork() const;
+    PairRoles pairRoles;
+    bool solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec,
+                             PieceRequest const* request = nullptr);
     void solveTrajectory(arma::vec& eigval, arma::mat& eigvec);
     void setBlockVectors(arma::mat const& solution, std::vector<arma::uword> const& columns);
     // The column P^T M^(1/2) x s of the first nAtoms points of x (scale s), for the projections above.

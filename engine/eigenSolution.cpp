@@ -63,6 +63,11 @@ unsigned int nullSpaceCount(arma::vec const& eigval) {
 
 }  // namespace
 
+bool NormalModeEngine::rigidBlockNetwork() const {
+    return system && system->hasHessian() && !blockFrames.empty() && 6 * blockFrames.size() == projection.n_cols &&
+           projection.n_rows == 3 * system->springPosition.size();
+}
+
 std::vector<arma::uword> NormalModeEngine::movingColumns() const {
     arma::vec norms(projection.n_cols, arma::fill::zeros);
     for (arma::sp_mat::const_iterator it = projection.begin(); it != projection.end(); ++it)
@@ -74,9 +79,10 @@ std::vector<arma::uword> NormalModeEngine::movingColumns() const {
     return columns;
 }
 
-bool NormalModeEngine::solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec) {
+bool NormalModeEngine::solveElasticNetwork(unsigned int pairs, arma::vec& eigval, arma::mat& eigvec,
+                                           PieceRequest const* request) {
     LowestEigenpairsResult const result =
-        lowestEigenpairs(reducedHessian, pairs, denseSolveLimit, kLanczosTolerance, eigval, eigvec);
+        lowestEigenpairs(reducedHessian, pairs, denseSolveLimit, kLanczosTolerance, eigval, eigvec, request);
     if (!result.solved && info) info->printInfo("Warning: eigen-solution failed", result.failure);
     return result.solved;
 }
@@ -119,17 +125,57 @@ void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
     }
     reducedHessian = assembleReducedHessian(*system, projection, columns);
 
+    // On rigid blocks the pieces of the spring network say how many zero eigenvalues there are: the pairs asked
+    // are the modes wanted plus that null space, and more while motions without stiffness take the place of modes.
+    bool const rigidBlocks = rigidBlockNetwork();
+    BlockPieces const pieces = rigidBlocks ? blockPieces(*system, projection, columns) : BlockPieces{};
+    double const zero = rigidBlocks ? zeroEigenvalueTolerance(reducedHessian) : 0.0;
+    pairRoles = PairRoles{};
+    blocksJoined = !rigidBlocks || pieces.joined();
+    freeBlocks = rigidBlocks && blocksJoined ? static_cast<unsigned int>(pieces.freeBlocks()) : 0;
+    if (!blocksJoined) {
+        // Every eigenvalue is zero: nothing to solve.
+        reducedHessian.reset();
+        pairRoles.nullSpace = pieces.nullSpace();
+        eigval.reset();
+        eigvec.zeros(projection.n_cols, 0);
+        return;
+    }
+
     arma::vec values;
     arma::mat vectors;
     int attempt = 0;
-    unsigned int wanted = static_cast<unsigned int>(std::max(0, nModes + nTrivialModes));
+    auto asked = [&]() {
+        std::size_t const trivial =
+            rigidBlocks ? pieces.nullSpace() : static_cast<std::size_t>(std::max(0, nTrivialModes));
+        return static_cast<unsigned int>(
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(0, nModes)) + trivial, columns.size()));
+    };
+    unsigned int wanted = rigidBlocks ? asked() : static_cast<unsigned int>(std::max(0, nModes + nTrivialModes));
+    // Each piece of the reduced matrix is asked for the modes plus the zero pairs of its piece of the network.
+    PieceRequest request;
+    if (rigidBlocks) {
+        request.zeroPairs.resize(columns.size());
+        for (size_t t = 0; t < columns.size(); ++t)
+            request.zeroPairs[t] = pieces.rigidMotions[pieces.pieceOf[columns[t] / 6]];
+    }
     while (true) {
-        if (solveElasticNetwork(wanted, values, vectors)) {
-            // Only rigid-body motions among the pairs (pieces without springs between them have six each, and a
-            // few modes asked may all fall among them): more pairs are asked for until the first motion that
-            // stretches a spring shows where the null space ends.
-            if (values.n_elem == wanted && wanted < columns.size() && values.n_elem > 0 &&
-                nullSpaceCount(values) == values.n_elem) {
+        request.modes = wanted - std::min(wanted, pieces.nullSpace());
+        if (solveElasticNetwork(wanted, values, vectors, rigidBlocks ? &request : nullptr)) {
+            if (rigidBlocks) {
+                pairRoles = classifyPairs(pieces, values, vectors, columns, zero);
+                unsigned int const found = pairRoles.modes();
+                if (found < static_cast<unsigned int>(std::max(0, nModes)) && values.n_elem == wanted &&
+                    wanted < columns.size()) {
+                    wanted = static_cast<unsigned int>(
+                        std::min<std::size_t>(wanted + (static_cast<unsigned int>(nModes) - found), columns.size()));
+                    continue;
+                }
+            } else if (values.n_elem == wanted && wanted < columns.size() && values.n_elem > 0 &&
+                       nullSpaceCount(values) == values.n_elem) {
+                // Only rigid-body motions among the pairs (pieces without springs between them have six each, and a
+                // few modes asked may all fall among them): more pairs are asked for until the first motion that
+                // stretches a spring shows where the null space ends.
                 wanted = static_cast<unsigned int>(std::min<size_t>(2 * static_cast<size_t>(wanted), columns.size()));
                 continue;
             }
@@ -139,7 +185,8 @@ void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
         }
         ++attempt;
         nModes *= 2;
-        wanted = std::max(wanted, static_cast<unsigned int>(std::max(0, nModes + nTrivialModes)));
+        wanted =
+            std::max(wanted, rigidBlocks ? asked() : static_cast<unsigned int>(std::max(0, nModes + nTrivialModes)));
         if (info) info->printInfo("Warning: Did not converge, increasing nModes to", nModes);
         if (attempt == kSolveAttempts) {
             if (info) {
@@ -245,7 +292,24 @@ void NormalModeEngine::performNMA() {
     arma::uword const pairs = eigval.n_elem;
     std::vector<arma::uword> columns;
 
-    if (system && system->hasHessian()) {
+    if (system && system->hasHessian() && rigidBlockNetwork()) {
+        // The null space and the motions without stiffness are no modes; the modes are the pairs left, lowest first.
+        for (arma::uword c = 0; c < pairs && c < pairRoles.mode.size(); ++c)
+            if (pairRoles.mode[c] && static_cast<int>(columns.size()) < nModes) columns.push_back(c);
+        nullSpaceSize = pairRoles.nullSpace;
+        stifflessMotions = pairRoles.stiffless;
+        if (info) {
+            if (!blocksJoined) info->printInfo("no spring joins the rigid blocks: no internal motion");
+            if (freeBlocks > 0)
+                info->printInfo("Blocks without a spring to another block, in no mode", static_cast<int>(freeBlocks));
+            if (stifflessMotions > 0)
+                info->printInfo("Motions without stiffness, left out", static_cast<int>(stifflessMotions));
+            if (blocksJoined && static_cast<int>(columns.size()) < nModes && nullSpaceSize > 6)
+                info->printInfo("Null space larger than expected. Computing only ", static_cast<int>(columns.size()),
+                                "modes");
+        }
+        nModes = static_cast<int>(columns.size());
+    } else if (system && system->hasHessian()) {
         unsigned int s = nullSpaceCount(eigval);
         // Every computed value looks trivial: nothing is skipped.
         if (s == pairs) s = 0;

@@ -167,7 +167,8 @@ LowestEigenpairsResult solveConnected(arma::sp_mat const& matrix, unsigned int p
         return result;
     }
     try {
-        if (n <= denseLimit) {
+        // Every pair asked: the iterative solver finds at most n - 1, the dense decomposition all of them.
+        if (n <= denseLimit || pairs >= n) {
             if (!arma::eig_sym(eigval, eigvec, arma::mat(matrix))) {
                 eigval.reset();
                 eigvec.reset();
@@ -214,30 +215,35 @@ LowestEigenpairsResult solveConnected(arma::sp_mat const& matrix, unsigned int p
     return result;
 }
 
-// Connected pieces of the matrix's graph (rows i and j joined when entry (i, j) is stored): one label per row,
-// labels numbered in the order of their first row. Returns the number of pieces.
+// Connected pieces of the matrix's graph (rows i and j joined when entry (i, j) or entry (j, i) is stored): one
+// label per row, labels numbered in the order of their first row. Returns the number of pieces. Both entries count:
+// the two triangles of a matrix summed in different orders may round one entry of a pair to exactly zero, which is
+// then not stored, and a piece found from one triangle alone could leave a stored entry between two pieces.
 arma::uword connectedPieces(arma::sp_mat const& matrix, std::vector<arma::uword>& label) {
     arma::uword const n = matrix.n_rows;
-    arma::uword constexpr unlabelled = std::numeric_limits<arma::uword>::max();
-    label.assign(n, unlabelled);
-    std::vector<arma::uword> stack;
-    arma::uword pieces = 0;
-    for (arma::uword first = 0; first < n; ++first) {
-        if (label[first] != unlabelled) continue;
-        label[first] = pieces;
-        stack.push_back(first);
-        while (!stack.empty()) {
-            arma::uword const c = stack.back();
-            stack.pop_back();
-            for (arma::uword p = matrix.col_ptrs[c]; p < matrix.col_ptrs[c + 1]; ++p) {
-                arma::uword const r = matrix.row_indices[p];
-                if (label[r] == unlabelled) {
-                    label[r] = pieces;
-                    stack.push_back(r);
-                }
-            }
+    std::vector<arma::uword> parent(n);
+    std::iota(parent.begin(), parent.end(), arma::uword{0});
+    auto root = [&parent](arma::uword r) {
+        while (parent[r] != r) {
+            parent[r] = parent[parent[r]];
+            r = parent[r];
         }
-        ++pieces;
+        return r;
+    };
+    for (arma::uword c = 0; c < matrix.n_cols && c < n; ++c)
+        for (arma::uword p = matrix.col_ptrs[c]; p < matrix.col_ptrs[c + 1]; ++p) {
+            arma::uword const a = root(matrix.row_indices[p]);
+            arma::uword const b = root(c);
+            if (a != b) parent[std::max(a, b)] = std::min(a, b);
+        }
+    arma::uword constexpr unlabelled = std::numeric_limits<arma::uword>::max();
+    std::vector<arma::uword> pieceOfRoot(n, unlabelled);
+    label.assign(n, unlabelled);
+    arma::uword pieces = 0;
+    for (arma::uword r = 0; r < n; ++r) {
+        arma::uword const top = root(r);
+        if (pieceOfRoot[top] == unlabelled) pieceOfRoot[top] = pieces++;
+        label[r] = pieceOfRoot[top];
     }
     return pieces;
 }
@@ -263,7 +269,8 @@ arma::sp_mat pieceMatrix(arma::sp_mat const& matrix, std::vector<arma::uword> co
 }  // namespace
 
 LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int pairs, unsigned int denseLimit,
-                                        double tolerance, arma::vec& eigval, arma::mat& eigvec) {
+                                        double tolerance, arma::vec& eigval, arma::mat& eigvec,
+                                        PieceRequest const* request) {
     eigval.reset();
     eigvec.reset();
     std::vector<arma::uword> label;
@@ -295,23 +302,35 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
         unsigned int const limit = size <= wanted ? static_cast<unsigned int>(size) : denseLimit;
         return solveConnected(pieceMatrix(matrix, rows[k], position), wanted, limit, tolerance, values[k], vectors[k]);
     };
-    // Small pieces first, whole; a larger piece is then asked for no more pairs than the small ones leave, and for
-    // more only while all it returned lie among the lowest pairs of the whole (below).
-    arma::uword whole = 0;
-    for (int large = 0; large < 2; ++large)
+    auto failed = [&eigval, &eigvec](LowestEigenpairsResult const& result) {
+        eigval.reset();
+        eigvec.reset();
+        return result;
+    };
+    if (request && request->zeroPairs.size() == matrix.n_rows) {
+        // Each piece is asked once for the modes wanted plus its own zero pairs: together they hold the lowest pairs
+        // of the whole, and no piece is solved twice unless motions without stiffness take the place of its modes.
         for (arma::uword k = 0; k < pieces; ++k) {
-            bool const small = rows[k].size() <= pairs;
-            if (small == (large == 1)) continue;
-            unsigned int const wanted =
-                small ? pairs : static_cast<unsigned int>(pairs - std::min<arma::uword>(whole, pairs - 1));
-            LowestEigenpairsResult const result = solvePiece(k, wanted);
-            if (!result.solved) {
-                eigval.reset();
-                eigvec.reset();
-                return result;
-            }
-            if (small) whole += values[k].n_elem;
+            std::size_t const wanted = std::min<std::size_t>(
+                rows[k].size(), static_cast<std::size_t>(request->modes) + request->zeroPairs[rows[k].front()]);
+            LowestEigenpairsResult const result = solvePiece(k, static_cast<unsigned int>(wanted));
+            if (!result.solved) return failed(result);
         }
+    } else {
+        // Small pieces first, whole; a larger piece is then asked for no more pairs than the small ones leave, and
+        // for more only while all it returned lie among the lowest pairs of the whole (below).
+        arma::uword whole = 0;
+        for (int large = 0; large < 2; ++large)
+            for (arma::uword k = 0; k < pieces; ++k) {
+                bool const small = rows[k].size() <= pairs;
+                if (small == (large == 1)) continue;
+                unsigned int const wanted =
+                    small ? pairs : static_cast<unsigned int>(pairs - std::min<arma::uword>(whole, pairs - 1));
+                LowestEigenpairsResult const result = solvePiece(k, wanted);
+                if (!result.solved) return failed(result);
+                if (small) whole += values[k].n_elem;
+            }
+    }
     std::vector<Pair> all;
     while (true) {
         all.clear();
@@ -328,11 +347,7 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
             unsigned int const most = static_cast<unsigned int>(std::min<arma::uword>(pairs, rows[k].size()));
             if (asked[k] >= most || values[k].n_elem < asked[k] || !(arma::abs(values[k]).max() < cutoff)) continue;
             LowestEigenpairsResult const result = solvePiece(k, std::min(2 * asked[k], most));
-            if (!result.solved) {
-                eigval.reset();
-                eigvec.reset();
-                return result;
-            }
+            if (!result.solved) return failed(result);
             more = true;
         }
         if (!more) break;

@@ -4,6 +4,7 @@
 
 #include <armadillo>
 #include <string>
+#include <vector>
 
 struct LowestEigenpairsResult {
     bool solved = false;  // false: no pair converged, the factorisation failed or the solver refused
@@ -11,7 +12,18 @@ struct LowestEigenpairsResult {
 };
 
 // Up to `pairs` eigenpairs of smallest magnitude, ascending by magnitude, eigenvectors as columns. Never asks the
-// iterative solver for as many pairs as the matrix has rows, so fewer pairs than asked may come back (also when
-// some did not converge). Matrices with at most denseLimit rows are decomposed densely. No exception escapes.
+// iterative solver for as many pairs as the matrix has rows: a matrix (or piece) whose every pair is asked for is
+// decomposed densely, as are matrices with at most denseLimit rows; fewer pairs than asked come back when some did
+// not converge. No exception escapes.
+// What each piece of a block-diagonal matrix holds: the pairs wanted beyond the zero ones, and per row the zero
+// pairs of its piece (the same for every row of a piece).
+struct PieceRequest {
+    unsigned int modes = 0;
+    std::vector<unsigned int> zeroPairs;
+};
+
+// With a request, a matrix of several pieces (rows joined by stored entries) has each piece asked once for its zero
+// pairs plus the modes, then for more only while all it returned lie among the lowest `pairs` of the whole.
 LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int pairs, unsigned int denseLimit,
-                                        double tolerance, arma::vec& eigval, arma::mat& eigvec);
+                                        double tolerance, arma::vec& eigval, arma::mat& eigvec,
+                                        PieceRequest const* request = nullptr);

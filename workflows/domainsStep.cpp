@@ -121,7 +121,13 @@ void cVLK::buildMotionTree(int mode) {
     NormalModeEngine const& e = *engine;
     size_t const blocks = blockCount(e);
     motionTree = std::make_unique<cRBTree>(static_cast<int>(blocks));
-    std::vector<double> const weights(e.frequencies.begin(), e.frequencies.end());
+    // Each mode counts by its thermal variance relative to the first mode's: (f_0 / f_k)^2 for frequencies. A
+    // principal component carries its variance itself, which stands for an inverse squared frequency, and counts
+    // by v_k / v_0: its weight is 1 / sqrt(v).
+    bool const variances = !(system && system->hasHessian());
+    std::vector<double> weights(e.frequencies.begin(), e.frequencies.end());
+    if (variances)
+        for (double& w : weights) w = 1.0 / std::sqrt(w);
     double energy = 0.0;
     for (size_t i = 0; i < blocks; ++i) {
         double const* frame = e.blockFrames[i].memptr();  // column after column

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -138,10 +139,24 @@ void cVLK::solveTRSB() {
 
         arma::vec x;
         double lambda = 0.0;
-        TRSSolver solver(system->assembleHessian(), g, kTrustRadius, &options);
-        solver.init();
-        solver.solve(x, lambda);
-        info->printInfo("Number of solver interations", solver.iteration);
+        if (g.n_elem < 2) {
+            // Every atom was set aside (no spring within the cutoff): there is no problem to solve.
+            info->printInfo("Error: no atom is held by a spring, no dynamics computed");
+            ++info->failures;
+            break;
+        }
+        std::unique_ptr<TRSSolver> solver;
+        try {
+            solver = std::make_unique<TRSSolver>(system->assembleHessian(), g, kTrustRadius, &options);
+        } catch (std::length_error const& e) {
+            // A gradient that does not fit the Hessian is a fault of the problem, not a lack of memory.
+            info->printInfo("Error: malformed trust-region problem, dynamics stopped", e.what());
+            ++info->failures;
+            break;
+        }
+        solver->init();
+        solver->solve(x, lambda);
+        info->printInfo("Number of solver interations", solver->iteration);
         if (x.n_elem != g.n_elem || !x.is_finite()) {
             // No eigenpair gave a step: the same structure would pose the same problem again.
             info->printInfo("No trust-region step found, dynamics stopped");

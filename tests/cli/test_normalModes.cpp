@@ -143,11 +143,11 @@ TEST(NormalModesRun, PiecesWithoutSpringsBetweenThemHaveTheirNullSpace) {
     std::vector<double> separate;
     for (int h = 0; h < 2; ++h) {
         const std::string path = writeFile(dir + "/half" + std::to_string(h) + ".pdb", halves[h]);
-        RunResult r = runVelk({path, "-n", "4", "-s", "0", "-o", dir + "/half" + std::to_string(h)}, dir);
+        RunResult r = runVelk({path, "-n", "10", "-s", "0", "-o", dir + "/half" + std::to_string(h)}, dir);
         ASSERT_EQ(r.status, 0) << r.err;
         ASSERT_EQ(item(r.out, "Null-space size"), "6 ");
         const std::vector<double> own = frequencyList(r.out);
-        ASSERT_EQ(own.size(), 4u);
+        ASSERT_EQ(own.size(), 10u);
         separate.insert(separate.end(), own.begin(), own.end());
     }
     std::sort(separate.begin(), separate.end());
@@ -157,9 +157,9 @@ TEST(NormalModesRun, PiecesWithoutSpringsBetweenThemHaveTheirNullSpace) {
             runVelk({fixture("1ubi.pdb"), "--excl", "cut.txt", "-n", modes, "-s", "0", "-o", dir + "/cut"}, dir);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(item(r.out, "Null-space size"), "12 ");
-        EXPECT_NE(r.out.find("Null space larger than expected. Computing only ..."), std::string::npos);
-        // Ten modes asked: sixteen pairs computed, twelve of them rigid-body motions, four modes left.
-        const size_t expected = std::string(modes) == "10" ? 4 : std::stoul(modes);
+        EXPECT_EQ(r.out.find("Null space larger than expected"), std::string::npos);
+        // Six rigid-body motions per half, then every mode asked for: the lowest of both halves together.
+        const size_t expected = std::stoul(modes);
         const std::vector<double> frequencies = frequencyList(r.out);
         ASSERT_EQ(frequencies.size(), expected);
         for (size_t m = 0; m < expected; ++m) EXPECT_NEAR(frequencies[m], separate[m], 1e-5 * separate[m]) << m;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -273,4 +274,49 @@ TEST_F(RobustnessRun, RunsThatCouldNotWriteOrHadNothingToAnalyseFail) {
     EXPECT_FALSE(fileExists(dir + "/cut_vlk_1.pdb"));
     EXPECT_TRUE(fileExists(dir + "/cut.log"));
     EXPECT_FALSE(holdsNan(r.out));
+}
+
+TEST_F(RobustnessRun, NoiseOfBlocksWithoutSpringsIsNeverAMode) {
+    // Selected atoms of ubiquitin (residue number, atom names; none: all of the residue).
+    auto select = [](std::vector<std::pair<int, std::vector<std::string>>> const& wanted) {
+        std::vector<std::string> kept;
+        for (const std::string& line : atomLines("1ubi.pdb")) {
+            const int residue = std::stoi(line.substr(22, 4));
+            std::string name = line.substr(12, 4);
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(name.find_last_not_of(' ') + 1);
+            for (auto const& [number, names] : wanted)
+                if (number == residue && (names.empty() || std::find(names.begin(), names.end(), name) != names.end()))
+                    kept.push_back(line);
+        }
+        return joined(kept, "\n");
+    };
+    // Valine 5 and glutamine 40, far apart: the reduced Hessian is zero. No mode, no trajectory, status 1.
+    writeFile(dir + "/two.pdb", select({{5, {}}, {40, {}}}));
+    RunResult r = runVelk({"two.pdb", "-n", "3", "-s", "2", "-o", "two", "-x"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("no spring joins the rigid blocks: no internal motion"), std::string::npos);
+    EXPECT_EQ(item(r.out, "Null-space size"), "12 ");
+    EXPECT_EQ(item(r.out, "Number of computed modes"), "0 ");
+    EXPECT_FALSE(fileExists(dir + "/two_vlk_1.pdb"));
+    EXPECT_TRUE(fileExists(dir + "/two.log"));
+    // The C and O of leucine 50, the CA and C of aspartate 52 (the piece-wise solution once crashed on them): with
+    // the default cutoff no spring joins the two blocks; at 5.5 A two springs do, two modes come out and eight
+    // motions stay without stiffness: six rigid-body motions and two of the blocks about the springs.
+    writeFile(dir + "/four.pdb", select({{50, {"C", "O"}}, {52, {"CA", "C"}}}));
+    r = runVelk({"four.pdb", "-o", "four", "-x"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("no spring joins the rigid blocks: no internal motion"), std::string::npos);
+    r = runVelk({"four.pdb", "-c", "5.5", "-s", "2", "-o", "four", "-x"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(item(r.out, "Null-space size"), "6 ");
+    EXPECT_EQ(item(r.out, "Motions without stiffness, left out"), "2");
+    EXPECT_EQ(item(r.out, "Number of computed modes"), "2 ");
+    // A trust-region dynamics whose cutoff sets every atom aside: the problem is said to be empty, once, status 1.
+    writeFile(dir + "/nine.pdb", select({{1, {}}, {2, {}}, {3, {}}, {4, {}}, {5, {}}, {6, {}}, {7, {}}, {8, {}}}));
+    r = runVelk({"nine.pdb", "nine.pdb", "-d", "1", "-c", "0.5", "--nIter", "1", "-o", "trs", "-x"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("=Error: no atom is held by a spring, no dynamics computed="), std::string::npos);
+    EXPECT_EQ(r.out.find("out of memory"), std::string::npos);
+    EXPECT_EQ(r.err.find("out of memory"), std::string::npos);
 }

@@ -3,10 +3,13 @@
 // principal components give; and the later outputs (linear files, mode files, domains) on principal components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -256,4 +259,57 @@ TEST(TrajectoryRun, XtcFilesAreScannedAndDamageIsReported) {
                                "file ends inside the coordinates of frame 2 (byte 100000)\n"),
               std::string::npos);
     EXPECT_NE(damaged.out.find("Doing NMA"), std::string::npos);
+}
+
+namespace {
+
+// Per chain letter of a domain file's first model, the residue numbers it holds.
+std::map<char, std::set<int>> domainResidues(std::string const& text) {
+    std::map<char, std::set<int>> residues;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line) && line.compare(0, 6, "ENDMDL") != 0;)
+        if (line.compare(0, 4, "ATOM") == 0 && line.size() > 26)
+            residues[line[21]].insert(std::stoi(line.substr(22, 4)));
+    return residues;
+}
+
+// The share of the residues first..last that lie in the domain holding most of them.
+double sharedDomain(std::map<char, std::set<int>> const& domains, int first, int last) {
+    std::size_t best = 0;
+    for (auto const& [chain, residues] : domains) {
+        std::size_t inside = 0;
+        for (int r = first; r <= last; ++r) inside += residues.count(r);
+        best = std::max(best, inside);
+    }
+    return static_cast<double>(best) / (last - first + 1);
+}
+
+}  // namespace
+
+TEST(TrajectoryRun, MotionTreeOnPrincipalComponentsWeighsThemAsModes) {
+    std::string const pdb = sharedStructure("adk_open.pdb");
+    std::string const dcd = sharedStructure("adk_dims.dcd");
+    if (pdb.empty() || dcd.empty()) GTEST_SKIP() << "shared structures not available";
+    TempDirectory temp;
+    std::string const dir = temp.path();
+    // The first three components weighted by their variances as modes by their inverse squared frequencies: the
+    // energies are those of a few kT, and the tree cuts the LID (residues 122-159) and NMP (30-59) domains off the
+    // core, the domains the modes of the structure show as well.
+    RunResult const pca = runVelk({pdb, "--dcd", dcd, "--nDomains", "3", "-n", "3", "-o", dir + "/pca"}, dir);
+    RunResult const nma = runVelk({pdb, "--nDomains", "3", "-n", "3", "-o", dir + "/nma"}, dir);
+    ASSERT_EQ(pca.status, 0) << pca.err;
+    ASSERT_EQ(nma.status, 0) << nma.err;
+    for (RunResult const* r : {&pca, &nma}) {
+        double const leaves = logValue(r->out, "Energy of leaf nodes");
+        EXPECT_GT(leaves, 0.01);
+        EXPECT_LT(leaves, 3.0);
+        double const constraint = logValue(r->out, "constraint energy");
+        EXPECT_GT(constraint, 0.0);
+        EXPECT_LT(constraint, 100.0);
+    }
+    auto const fromComponents = domainResidues(readFile(dir + "/pca_domains_1.pdb"));
+    auto const fromModes = domainResidues(readFile(dir + "/nma_domains_1.pdb"));
+    EXPECT_GT(sharedDomain(fromComponents, 122, 159), 0.8);
+    EXPECT_GT(sharedDomain(fromModes, 122, 159), 0.8);
+    EXPECT_GT(sharedDomain(fromComponents, 30, 59), 0.9);
 }

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
+#include <set>
 
 #include "NormalModeEngine.h"
 #include "cInfo.h"
 #include "cParameters.h"
 #include "engineTestSupport.h"
+#include "blockPieces.h"
 #include "lowestEigenpairs.h"
 #include "sharedData.h"
 
@@ -129,11 +133,11 @@ TEST(EigenSolution, NullSpaceRule) {
         both.insert(both.end(), copy.begin(), copy.end());
         cInfo info(65);
         Solved s = solve(both, residueBlocks(both), 10, &info);
+        // Six rigid-body motions per chain, then the modes asked for.
         EXPECT_EQ(s.engine->nullSpaceSize, 12u);
-        EXPECT_EQ(s.engine->nModes, 4);
-        EXPECT_EQ(s.engine->frequencies.n_elem, 4u);
-        EXPECT_NE(info.logText.find("Null space larger than expected. Computing only ..."), std::string::npos);
-        EXPECT_NE(info.logText.find(" : 4 modes\n"), std::string::npos);
+        EXPECT_EQ(s.engine->nModes, 10);
+        EXPECT_EQ(s.engine->frequencies.n_elem, 10u);
+        EXPECT_EQ(info.logText.find("Null space larger than expected"), std::string::npos);
         // Two identical chains: every mode frequency appears twice.
         EXPECT_NEAR(s.engine->frequencies[0], s.engine->frequencies[1], 1e-9 * s.engine->frequencies[1]);
     }
@@ -146,15 +150,16 @@ TEST(EigenSolution, NullSpaceRule) {
         EXPECT_EQ(s.engine->nModes, 10);
     }
     {
-        SCOPED_TRACE("every value trivial: nothing skipped");
+        SCOPED_TRACE("one block: every value trivial, no mode");
         std::vector<cPDBAtom> rod(2);
         rod[0].position = cVector3(0, 0, 0);
         rod[1].position = cVector3(1.5, 0, 0);
         rod[0].mass = rod[1].mass = 12.0f;
         Solved s = solve(rod, {0, 0}, 10);
-        EXPECT_EQ(s.engine->nullSpaceSize, 0u);
-        EXPECT_EQ(s.engine->nModes, 5);  // three translations and the rod's two rotations
-        EXPECT_LT(arma::abs(s.engine->frequencies).max(), 1e-6);
+        EXPECT_FALSE(s.engine->blocksJoined);
+        EXPECT_EQ(s.engine->nullSpaceSize, 5u);  // three translations and the rod's two rotations
+        EXPECT_EQ(s.engine->nModes, 0);
+        EXPECT_EQ(s.engine->frequencies.n_elem, 0u);
     }
 }
 
@@ -168,11 +173,10 @@ TEST(EigenSolution, SeparatedCopiesGiveEveryModeOncePerCopy) {
         unsigned int modes;
         int expectedModes;  // the modes after the null space among the pairs computed
     };
-    // Two copies with ten modes asked: 16 pairs, 12 of them trivial, 4 modes left (the null space larger than
-    // expected). Few modes asked: all asked pairs trivial, more are computed until the null space ends.
+    // The pairs asked are the modes plus six per copy: every mode asked comes out.
     unsigned int denseCopies = 0;
     arma::vec values;
-    for (Case const c : {Case{2, 10, 4}, Case{2, 2, 2}, Case{2, 12, 6}, Case{3, 12, 12}, Case{3, 1, 1}}) {
+    for (Case const c : {Case{2, 10, 10}, Case{2, 2, 2}, Case{2, 12, 12}, Case{3, 12, 12}, Case{3, 1, 1}}) {
         std::vector<cPDBAtom> all;
         for (unsigned int k = 0; k < c.copies; ++k) {
             auto const copy = shifted(atoms, 150.0 * k, static_cast<char>('A' + k));
@@ -194,7 +198,7 @@ TEST(EigenSolution, SeparatedCopiesGiveEveryModeOncePerCopy) {
             ASSERT_LT(std::abs(values[nullSpace - 1]), 1e-12);
             ASSERT_GT(values[nullSpace], 1e-9);
             EXPECT_EQ(e.nullSpaceSize, nullSpace);
-            EXPECT_NE(info.logText.find("Null space larger than expected. Computing only ..."), std::string::npos);
+            EXPECT_EQ(info.logText.find("Null space larger than expected"), std::string::npos);
             ASSERT_EQ(e.nModes, c.expectedModes);
             ASSERT_EQ(e.frequencies.n_elem, static_cast<arma::uword>(c.expectedModes));
             arma::sp_mat const hessian = s.system->assembleHessian();
@@ -306,12 +310,16 @@ TEST(LowestEigenpairs, NeverAsksForAllRowsAndNeverThrows) {
     arma::sp_mat matrix = coupled(spectrum);
     arma::vec values;
     arma::mat vectors;
-    // Iterative path: at most rows - 1 pairs.
-    LowestEigenpairsResult r0 = lowestEigenpairs(matrix, 40, 0, 1e-10, values, vectors);
+    // Iterative path: at most rows - 1 pairs; every pair asked for goes to the dense decomposition.
+    LowestEigenpairsResult r0 = lowestEigenpairs(matrix, 39, 0, 1e-10, values, vectors);
     EXPECT_TRUE(r0.solved);
     EXPECT_EQ(values.n_elem, 39u);
     EXPECT_NEAR(values[0], 1.0, 1e-9);
     EXPECT_NEAR(values[38], 39.0, 1e-8);
+    r0 = lowestEigenpairs(matrix, 40, 0, 1e-10, values, vectors);
+    EXPECT_TRUE(r0.solved);
+    EXPECT_EQ(values.n_elem, 40u);
+    EXPECT_NEAR(values[39], 40.0, 1e-8);
     // Dense path: all rows.
     r0 = lowestEigenpairs(matrix, 100, 1000, 1e-10, values, vectors);
     EXPECT_TRUE(r0.solved);
@@ -444,4 +452,266 @@ TEST(EigenSolution, GershgorinBoundLiesAboveEveryEigenvalue) {
         arma::vec const values = arma::eig_sym(arma::mat(symmetric));
         EXPECT_GE(NormalModeEngine::getEigenValueUpperBound(symmetric), values.max() - 1e-12) << trial;
     }
+}
+
+namespace {
+
+std::vector<cPDBAtom> residueAtoms(std::vector<cPDBAtom> const& atoms, int residue,
+                                   std::vector<std::string> const& names = {}) {
+    std::vector<cPDBAtom> kept;
+    for (auto const& a : atoms)
+        if (a.resSeq == residue && (names.empty() || std::find(names.begin(), names.end(), a.name) != names.end()))
+            kept.push_back(a);
+    return kept;
+}
+
+std::vector<cPDBAtom> joined(std::vector<std::vector<cPDBAtom>> const& parts) {
+    std::vector<cPDBAtom> all;
+    for (auto const& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Ubiquitin and a block of three atoms (N, CA, C of glycine 10) placed beyond its outermost atom, so that exactly one
+// pair of atoms lies within the cutoff: the block hangs on one spring.
+std::vector<cPDBAtom> hangingBlock(std::vector<cPDBAtom> const& protein, double cutoff) {
+    auto const outermost = std::max_element(protein.begin(), protein.end(), [](cPDBAtom const& a, cPDBAtom const& b) {
+        return a.position.x < b.position.x;
+    });
+    auto const block = residueAtoms(protein, 10, {"N", "CA", "C"});
+    for (double gap = 0.90 * cutoff; gap < cutoff; gap += 0.01 * cutoff) {
+        // The first atom at the gap along x, the other two farther out.
+        cVector3 const anchor = outermost->position + cVector3(gap, 0.0, 0.0);
+        std::vector<cPDBAtom> placed = block;
+        cVector3 const offsets[3] = {cVector3(0.0, 0.0, 0.0), cVector3(1.5, 0.0, 0.0), cVector3(2.0, 1.4, 0.0)};
+        for (size_t k = 0; k < 3; ++k) {
+            placed[k].position = anchor + offsets[k];
+            placed[k].resSeq = 100;
+        }
+        int springs = 0;
+        for (auto const& a : protein)
+            for (auto const& b : placed)
+                if ((a.position - b.position).norm() < cutoff) ++springs;
+        if (springs == 1) return joined({protein, placed});
+    }
+    return {};
+}
+
+}  // namespace
+
+// The null space of the reduced problem as the spring network implies it, against a dense decomposition over the
+// moving coordinates: every eigenvalue below 1e-12 is zero there (a gap of three orders of magnitude separates them
+// from the motions), and the counts come from the structure itself: six rigid-body motions per piece of joined
+// blocks (five for collinear atoms), every coordinate of a free block, and the motions without stiffness of a block
+// held by too few springs. The modes that follow are the lowest non-zero eigenvalues, as many as asked.
+TEST(EigenSolution, NullSpaceFollowsThePiecesOfTheNetwork) {
+    auto const ubi = readAtoms(fixturePath("1ubi.pdb"));
+    auto far = [](std::vector<cPDBAtom> atoms, double dx) {
+        for (auto& a : atoms) {
+            a.position.x += dx;
+            a.resSeq += 1000;
+        }
+        return atoms;
+    };
+    struct Case {
+        char const* name;
+        std::vector<cPDBAtom> atoms;
+        double cutoff;
+        size_t pieces;
+        unsigned int freeBlocks;
+        unsigned int nullSpace;
+        unsigned int stiffless;
+        bool joined;
+    };
+    auto const copy2 = shifted(ubi, 150.0, 'B');
+    auto const copy3 = shifted(ubi, 300.0, 'C');
+    std::vector<Case> const cases = {
+        // Valine 5 and glutamine 40 of ubiquitin, far apart: no spring between them, every eigenvalue zero.
+        {"reduced Hessian zero", joined({residueAtoms(ubi, 5), residueAtoms(ubi, 40)}), 5.0, 2, 2, 12, 0, false},
+        // The C and O of leucine 50, the CA and C of aspartate 52: two collinear blocks 5.2 A apart.
+        {"four atoms, no spring between blocks",
+         joined({residueAtoms(ubi, 50, {"C", "O"}), residueAtoms(ubi, 52, {"CA", "C"})}), 5.0, 2, 2, 10, 0, false},
+        // The same atoms with two springs between the blocks: 10 coordinates, rank 2, six rigid-body motions.
+        {"four atoms, two springs", joined({residueAtoms(ubi, 50, {"C", "O"}), residueAtoms(ubi, 52, {"CA", "C"})}),
+         5.5, 1, 0, 6, 2, true},
+        {"reduced Hessian partly zero", joined({ubi, far(residueAtoms(ubi, 5), 100.0)}), 5.0, 2, 1, 12, 0, true},
+        {"one spring to a small block", hangingBlock(ubi, 5.0), 5.0, 1, 0, 6, 5, true},
+        {"detached 3-atom block", joined({ubi, far(residueAtoms(ubi, 10, {"N", "CA", "C"}), 100.0)}), 5.0, 2, 1, 12, 0,
+         true},
+        {"detached 2-atom block", joined({ubi, far(residueAtoms(ubi, 10, {"CA", "C"}), 100.0)}), 5.0, 2, 1, 11, 0,
+         true},
+        {"two separate pieces", joined({ubi, copy2}), 5.0, 2, 0, 12, 0, true},
+        {"three separate pieces", joined({ubi, copy2, copy3}), 5.0, 3, 0, 18, 0, true},
+    };
+    for (Case const& c : cases) {
+        ASSERT_FALSE(c.atoms.empty()) << c.name;
+        arma::vec values;
+        for (unsigned int limit : {0u, 100000u}) {
+            SCOPED_TRACE(std::string(c.name) + (limit ? ", dense solve" : ", shift-invert Lanczos"));
+            SolveLimit solveLimit(limit);
+            cInfo info(65);
+            Solved s = solve(c.atoms, residueBlocks(c.atoms), 10, &info, nullptr, c.cutoff);
+            NormalModeEngine const& e = *s.engine;
+            // The dense route over the coordinates that move an atom.
+            arma::sp_mat const& p = e.projection;
+            arma::mat const full(p.t() * (s.system->assembleHessian() * p));
+            std::vector<arma::uword> moving;
+            for (arma::uword col = 0; col < p.n_cols; ++col)
+                if (arma::norm(arma::vec(arma::mat(p.col(col)))) > 0.0) moving.push_back(col);
+            arma::uvec const keep = arma::conv_to<arma::uvec>::from(moving);
+            values = arma::eig_sym(arma::symmatu(arma::mat(full.submat(keep, keep))));
+            arma::uword const zeros = arma::accu(arma::abs(values) < 1e-12);
+            ASSERT_EQ(zeros, c.nullSpace + c.stiffless);
+            if (zeros < values.n_elem) {
+                EXPECT_GT(values[zeros], 1e-9);
+            }
+
+            std::vector<arma::uword> columns(moving.begin(), moving.end());
+            EXPECT_EQ(blockPieces(*s.system, p, columns).blocks.size(), c.pieces);
+            EXPECT_EQ(e.blocksJoined, c.joined);
+            EXPECT_EQ(e.freeBlocks, c.joined ? c.freeBlocks : 0u);
+            EXPECT_EQ(e.nullSpaceSize, c.nullSpace);
+            EXPECT_EQ(e.stifflessMotions, c.stiffless);
+            size_t const expectedModes = std::min<size_t>(10, values.n_elem - zeros);
+            ASSERT_EQ(e.frequencies.n_elem, expectedModes);
+            EXPECT_EQ(e.nModes, static_cast<int>(expectedModes));
+            for (size_t m = 0; m < expectedModes; ++m) {
+                double const lambda = values[zeros + m];
+                EXPECT_NEAR(e.frequencies[m], std::sqrt(lambda), 1e-7 * std::sqrt(lambda)) << "mode " << m;
+            }
+            EXPECT_EQ(info.logText.find("no spring joins the rigid blocks: no internal motion") != std::string::npos,
+                      !c.joined);
+            if (c.freeBlocks > 0 && c.joined) {
+                // The free blocks take no part in any mode.
+                EXPECT_NE(info.logText.find("Blocks without a spring to another block, in no mode"), std::string::npos);
+                arma::uword const block = e.blockMasses.size() - 1;
+                if (expectedModes > 0) {
+                    EXPECT_EQ(arma::abs(e.reducedModes.submat(6 * block, 0, 6 * block + 5, expectedModes - 1)).max(),
+                              0.0);
+                }
+            }
+            EXPECT_EQ(info.logText.find("Motions without stiffness, left out") != std::string::npos, c.stiffless > 0);
+        }
+    }
+}
+
+namespace {
+
+// Rank of the rigid-body motions of a set of points (three translations and three rotations about the origin,
+// by singular values): 6, 5 for collinear points, 3 for one point.
+unsigned int rigidRank(std::vector<cVector3> const& points) {
+    arma::mat motions(3 * points.size(), 6, arma::fill::zeros);
+    cVector3 centre(0.0);
+    for (auto const& x : points) centre += x;
+    centre = centre / static_cast<double>(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        arma::vec3 const r = {points[i].x - centre.x, points[i].y - centre.y, points[i].z - centre.z};
+        motions.submat(3 * i, 0, 3 * i + 2, 2) = arma::eye(3, 3);
+        for (size_t a = 0; a < 3; ++a) {
+            arma::vec3 axis(arma::fill::zeros);
+            axis[a] = 1.0;
+            motions.submat(3 * i, 3 + a, 3 * i + 2, 3 + a) = arma::cross(axis, r);
+        }
+    }
+    arma::vec const s = arma::svd(motions);
+    return static_cast<unsigned int>(arma::accu(s > 1e-6 * s.max()));
+}
+
+}  // namespace
+
+// Small random fragments of ubiquitin (one to four residues, some of their atoms, a random cutoff, blocks per residue
+// or per atom), fixed seed: no input crashes the solution, the null space is what the network implies (computed
+// here from the atom pairs and the geometry alone), and the modes are the lowest non-zero eigenvalues of a dense
+// decomposition.
+TEST(EigenSolution, RandomFragmentsGiveTheNullSpaceTheNetworkImplies) {
+    auto const ubi = readAtoms(fixturePath("1ubi.pdb"));
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    int checked = 0;
+    for (int trial = 0; trial < 1000; ++trial) {
+        int const first = 1 + static_cast<int>(uniform(random) * 74);
+        int const residues = 1 + static_cast<int>(uniform(random) * 4);
+        double const keep = 0.2 + 0.8 * uniform(random);
+        double const cutoff = 1.0 + 7.0 * uniform(random);
+        bool const perAtom = uniform(random) < 0.2;
+        std::vector<cPDBAtom> atoms;
+        for (auto const& a : ubi)
+            if (a.resSeq >= first && a.resSeq < first + residues && uniform(random) < keep) atoms.push_back(a);
+        // Atoms without a neighbour within the cutoff are set aside before the network is built, as a run does.
+        std::vector<cPDBAtom> held;
+        for (auto const& a : atoms)
+            for (auto const& b : atoms)
+                if (&a != &b && (a.position - b.position).norm() < cutoff) {
+                    held.push_back(a);
+                    break;
+                }
+        atoms = held;
+        if (atoms.size() < 2) continue;
+        std::vector<int> ids = residueBlocks(atoms);
+        if (perAtom)
+            for (size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i);
+        SCOPED_TRACE("trial " + std::to_string(trial) + ": residues " + std::to_string(first) + "+" +
+                     std::to_string(residues) + ", " + std::to_string(atoms.size()) + " atoms, cutoff " +
+                     std::to_string(cutoff) + (perAtom ? ", one atom per block" : ""));
+        bool const dense = uniform(random) < 0.5;
+        SolveLimit solveLimit(dense ? 100000u : 0u);
+        unsigned int const asked = 1 + static_cast<unsigned int>(uniform(random) * 12);
+        Solved s = solve(atoms, ids, asked, nullptr, nullptr, cutoff);
+        NormalModeEngine const& e = *s.engine;
+
+        // Pieces of blocks joined by an atom pair within the cutoff, and the rigid-body motions of each.
+        size_t const blocks = static_cast<size_t>(*std::max_element(ids.begin(), ids.end()) + 1);
+        std::vector<size_t> piece(blocks);
+        std::iota(piece.begin(), piece.end(), size_t{0});
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t i = 0; i < atoms.size(); ++i)
+                for (size_t j = 0; j < atoms.size(); ++j) {
+                    size_t const a = piece[static_cast<size_t>(ids[i])], b = piece[static_cast<size_t>(ids[j])];
+                    if (a != b && (atoms[i].position - atoms[j].position).norm() < cutoff) {
+                        for (size_t& p : piece)
+                            if (p == std::max(a, b)) p = std::min(a, b);
+                        changed = true;
+                    }
+                }
+        }
+        std::set<size_t> const pieces(piece.begin(), piece.end());
+        unsigned int nullSpace = 0;
+        for (size_t p : pieces) {
+            std::vector<cVector3> points;
+            for (size_t i = 0; i < atoms.size(); ++i)
+                if (piece[static_cast<size_t>(ids[i])] == p) points.push_back(atoms[i].position);
+            nullSpace += rigidRank(points);
+        }
+        EXPECT_EQ(e.blocksJoined, pieces.size() < blocks);
+
+        // Dense route over the moving coordinates.
+        arma::sp_mat const& p = e.projection;
+        arma::sp_mat const hessian = s.system->assembleHessian();
+        arma::mat const full(p.t() * (hessian * p));
+        std::vector<arma::uword> moving;
+        for (arma::uword col = 0; col < p.n_cols; ++col)
+            if (arma::norm(arma::vec(arma::mat(p.col(col)))) > 0.0) moving.push_back(col);
+        arma::uvec const kept = arma::conv_to<arma::uvec>::from(moving);
+        arma::vec const values = arma::eig_sym(arma::symmatu(arma::mat(full.submat(kept, kept))));
+        // The scale of the network's stiffness: the largest diagonal entry of the Hessian.
+        double const scale = arma::abs(arma::vec(hessian.diag())).max();
+        // Fragments whose lowest motion is too soft to tell from rounding by a factor 1e4 either way are not judged.
+        if (arma::any(arma::abs(values) > 1e-14 * scale && arma::abs(values) < 1e-10 * scale)) continue;
+        arma::uword const zeros = arma::accu(arma::abs(values) < 1e-12 * scale);
+        ASSERT_GE(zeros, nullSpace);
+        EXPECT_EQ(e.nullSpaceSize, nullSpace);
+        // The motions without stiffness are one eigenvalue many times over: the dense decomposition finds every copy,
+        // single-vector Lanczos may return fewer of them (never a mode less).
+        if (e.blocksJoined && dense) {
+            EXPECT_EQ(e.stifflessMotions, zeros - nullSpace);
+        } else if (e.blocksJoined) {
+            EXPECT_LE(e.stifflessMotions, zeros - nullSpace);
+        }
+        size_t const modes = e.blocksJoined ? std::min<size_t>(asked, values.n_elem - zeros) : 0;
+        ASSERT_EQ(e.frequencies.n_elem, modes);
+        for (size_t m = 0; m < modes; ++m)
+            EXPECT_NEAR(e.frequencies[m], std::sqrt(values[zeros + m]), 1e-6 * std::sqrt(values[zeros + m]));
+        ++checked;
+    }
+    EXPECT_GT(checked, 500);
 }
