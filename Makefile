@@ -51,7 +51,7 @@ sanitize: deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 120
 FUZZ_PARALLEL ?= 1
-FUZZ_TARGETS ?= structure dcd xtc intervals zdock voronota displacement cmdline
+FUZZ_TARGETS ?= structure dcd xtc intervals zdock voronota displacement cmdline reference
 fuzz:
 	@./scripts/install-deps.sh --fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DVELK_FUZZ=ON -DBUILD_TESTING=OFF > $(FUZZ_BUILD).configure.log 2>&1 || { cat $(FUZZ_BUILD).configure.log; exit 1; }

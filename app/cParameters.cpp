@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ArgException.h"
@@ -27,6 +28,12 @@ std::vector<sChangeLog> cParameters::changeLog;
 namespace {
 
 using namespace cmdline;
+
+// Bounds of the amplitude factor and of the decoy RMSD. At -a 1 a mode moves the atoms by about 20 A (root mean
+// square), so -a 10000 asks for 200,000 A, far beyond the PDB columns (-999.999 to 9999.999); an RMSD of 10,000 A
+// moves some atom by at least that much. Far larger values overflow to infinite and NaN coordinates.
+constexpr double kLargestAmplitude = 10000.0;
+constexpr double kLargestRMSD = 10000.0;
 
 // A cutoff must be a positive finite distance.
 class PositiveFinite : public cmdline::Constraint<double> {
@@ -59,6 +66,32 @@ class DynamicsType : public cmdline::Constraint<int> {
 public:
     std::string description() const override { return "-1 (Hessian only), 0 (equilibrium) or 1 (nonequilibrium)"; }
     bool check(const int& value) const override { return value >= -1 && value <= 1; }
+// An integer that names one of two choices, 0 or 1 (the types of motion tree and of potential).
+class ZeroOrOne : public cmdline::Constraint<int> {
+public:
+    explicit ZeroOrOne(std::string text) : text(std::move(text)) {}
+    std::string description() const override { return text; }
+    bool check(const int& value) const override { return value == 0 || value == 1; }
+
+private:
+    std::string text;
+};
+
+// A finite number of at most a largest magnitude: the amplitude factor and the decoy RMSD. The written coordinates
+// grow with them, and the PDB columns hold -999.999 to 9999.999: beyond these bounds no frame fits the columns
+// (and far beyond them the coordinates overflow to infinity and NaN).
+class FiniteWithin : public cmdline::Constraint<double> {
+public:
+    FiniteWithin(double least, double largest, std::string text)
+        : least(least), largest(largest), text(std::move(text)) {}
+    std::string description() const override { return text; }
+    bool check(const double& value) const override {
+        return std::isfinite(value) && value >= least && value <= largest;
+    }
+
+private:
+    double least, largest;
+    std::string text;
 };
 
 // The option table: every option with its flags, description, default and type text. The parser keeps
@@ -75,6 +108,14 @@ struct sOptionTable {
     const NonNegativeFinite nonNegativeFinite{};
     const AtLeast atLeastOne{1, "a number, 1 or more"};
     const DynamicsType dynamics{};
+    const ZeroOrOne treeType{"0 (energy tree) or 1 (geometry tree)"};
+    const ZeroOrOne potentialType{"0 (elastic network) or 1 (Gaussian network)"};
+    const FiniteWithin amplitudeFactor{-kLargestAmplitude, kLargestAmplitude,
+                                       "a finite number from -10000 to 10000 (beyond it the atoms leave the PDB "
+                                       "coordinate columns)"};
+    const FiniteWithin decoyRMSD{0.0, kLargestRMSD,
+                                 "a number from 0 to 10000 (A; beyond it the atoms leave the PDB coordinate "
+                                 "columns)"};
 
     MultiArg<std::string> mypdbflag{
         "", "mypdbflag", "PDB input file name(s) with the .pdb extension", false, "input PDB(s)", nullptr, true};
@@ -278,9 +319,20 @@ struct sOptionTable {
         nSteps.setConstraint(&atLeastOne);
         frames.setConstraint(&atLeastOne);
         tol.setConstraint(&positiveFinite);
-        rmsd.setConstraint(&nonNegativeFinite);
+        rmsd.setConstraint(&decoyRMSD);
         covScaling.setConstraint(&positiveFinite);
         dynamicsType.setConstraint(&dynamics);
+        // Choices and counts outside their ranges used to be taken without a word: a tree type or potential that
+        // does not exist, a negative number of cycles (no transition step, "Final RMSD 0"), a negative outlier
+        // cutoff (every pair an outlier), a negative decoy RMSD power (decoy RMSDs without bound).
+        motionType.setConstraint(&treeType);
+        potential.setConstraint(&potentialType);
+        nIter.setConstraint(&nonNegative);
+        maxIter.setConstraint(&atLeastOne);
+        alignmentCycles.setConstraint(&nonNegative);
+        alignmentThreashold.setConstraint(&positiveFinite);
+        dist.setConstraint(&nonNegativeFinite);
+        amp.setConstraint(&amplitudeFactor);
     }
 
     // Every option, in the order the usage lists them.
@@ -419,6 +471,26 @@ void copyOptions(sOptionTable const& o, cParameters& p) {
     }
 }
 
+// Options that are each valid but cannot be used together: reported as parse errors, before anything is read.
+void refuseMeaninglessCombinations(cmdline::CmdLine& cmd, sOptionTable const& o, cParameters const& p) {
+    auto refuse = [&cmd](cmdline::Arg const& arg, std::string const& text) {
+        cmdline::CmdLineParseException error(text, arg.toString());
+        try {
+            cmd.getOutput()->failure(cmd, error);
+        } catch (cmdline::ExitException const& exit) {
+            endRun(exit.getExitStatus());
+        }
+        endRun(1);
+    };
+    if (p.dynamicsType != 1) return;
+    if (p.referenceFile.empty())
+        refuse(o.dynamicsType, "-d 1 moves the input toward a reference structure: name one after the input");
+    if (o.dcd.isSet() || o.coords.isSet() || o.zdock.isSet() || !p.modelFiles.empty())
+        refuse(o.dynamicsType,
+               "-d 1 moves a single structure: it cannot be used with a trajectory (--dcd, "
+               "--coords, --zdock or a model list)");
+}
+
 }  // namespace
 
 bool isPDBWord(const std::string& word) {
@@ -437,6 +509,20 @@ std::string outputMaskOf(const std::string& outputName) {
     const std::string stem = outputName.substr(nameStart, dot - nameStart);
     if (stem.find_first_not_of('.') == std::string::npos) return outputName;
     return outputName.substr(0, dot);
+}
+
+std::string outputMaskOf(const std::string& outputName, const std::string& inputFile) {
+    const std::string mask = outputMaskOf(outputName);
+    struct stat status;
+    const bool directory =
+        (!mask.empty() && mask.back() == '/') || (stat(mask.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+    if (!directory) return mask;
+    // A directory ("out/", ".", an existing directory) is where the files go: they are named after the input
+    // inside it, not hidden files such as "out/.log" or "._vlk_1.pdb".
+    const size_t slash = inputFile.rfind('/');
+    std::string base = outputMaskOf(slash == std::string::npos ? inputFile : inputFile.substr(slash + 1));
+    if (base.empty() || base.find_first_not_of('.') == std::string::npos) base = "velk";
+    return mask + (mask.back() == '/' ? "" : "/") + base;
 }
 
 std::string hostName() {
@@ -538,6 +624,7 @@ void cParameters::parseInputArguments(int argc, char** argv) {
         copyOptions(options, *this);
         for (cmdline::Arg* arg : options.list())
             if (arg->isSet()) givenOptions.insert(arg->getName());
+        refuseMeaninglessCombinations(cmd, options, *this);
     } catch (cmdline::ArgException& e) {
         // A malformed option table: report it and stop, rather than run on a
         // half-filled record.
@@ -554,7 +641,7 @@ void cParameters::parseInputArguments(int argc, char** argv) {
 
 void cParameters::setDefaults() {
     if (outputName.empty()) outputName = inputFile;
-    outputMask = outputMaskOf(outputName);
+    outputMask = outputMaskOf(outputName, inputFile);
     if (nModes == 0) nModes = 1;
     givenModesFormat = modesFormat;
     if (static_cast<unsigned int>(modesFormat) > 2u) modesFormat = 0;

@@ -132,6 +132,9 @@ bool isPDBWord(const std::string& word);
 // The output mask of an output name: the name without the extension of its last path component; a name
 // without one, or that would be left empty, stays whole.
 std::string outputMaskOf(const std::string& outputName);
+// The same, except that a mask naming a directory (ending in '/', or an existing directory such as ".") becomes
+// the input file's name without its directories and extension, inside that directory.
+std::string outputMaskOf(const std::string& outputName, const std::string& inputFile);
 // Host name and calendar time, guarded against failures of the C library.
 std::string hostName();
 std::string currentTimeText();

@@ -56,7 +56,7 @@ void startRun(sRun const& run, int argc, char** argv) {
 void protectInputFiles(cParameters const& params) {
     for (std::string const* name : {&params.inputFile, &params.referenceFile, &params.blocksFile, &params.exclFile,
                                     &params.fixedFile, &params.dcdFile, &params.xrdFile, &params.coordsFile,
-                                    &params.weightsFile, &params.voronotaFile, &params.zdockFile})
+                                    &params.weightsFile, &params.voronotaFile, &params.zdockFile, &params.hexFile})
         cOutputFile::protectInput(*name);
     for (std::string const& name : params.modelFiles) cOutputFile::protectInput(name);
 }

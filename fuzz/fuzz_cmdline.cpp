@@ -62,5 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (int mode : params.usedModes)
         if (mode < 1) fuzzSupport::finding("a mode number below 1");
     if (params.nDomains < 0) fuzzSupport::finding("a negative number of domains");
+    if ((params.motionType != 0 && params.motionType != 1) || (params.potential != 0 && params.potential != 1))
+        fuzzSupport::finding("a tree type or potential that does not exist");
+    if (params.nIter < 0 || params.maxIter < 1 || params.alignmentCycles < 0)
+        fuzzSupport::finding("a count of cycles out of its range");
+    if (!(params.alignmentThreashold > 0.0) || !std::isfinite(params.alignmentThreashold))
+        fuzzSupport::finding("an outlier cutoff that is no distance");
+    if (!(params.rmsdDistribution >= 0.0) || !std::isfinite(params.rmsdDistribution))
+        fuzzSupport::finding("a decoy RMSD power that is negative or not finite");
+    if (!(std::fabs(params.amplitude) <= 10000.0) || !(params.rmsd >= 0.0 && params.rmsd <= 10000.0))
+        fuzzSupport::finding("an amplitude or RMSD that moves atoms beyond the PDB columns");
+    // The options that cannot go together.
+    if (!params.weightsFile.empty() && params.coordsFile.empty()) fuzzSupport::finding("--weights without --coords");
+    if (params.dynamicsType == 1 && (params.referenceFile.empty() || !params.dcdFile.empty() ||
+                                     !params.coordsFile.empty() || params.useZdock || !params.modelFiles.empty()))
+        fuzzSupport::finding("-d 1 without a reference, or with a trajectory");
+    // A mask is never a directory: the files are named, not hidden in it.
+    if (!params.outputMask.empty() && params.outputMask.back() == '/')
+        fuzzSupport::finding("a mask naming a directory");
     return 0;
 }

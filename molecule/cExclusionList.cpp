@@ -87,15 +87,13 @@ std::string readExclusionLine(cExclusionList& list, std::string const& line) {
 }
 }  // namespace
 
-void cExclusionList::readFromFile(std::string const& name) {
+bool cExclusionList::readFromFile(std::string const& name) {
     info->printInfo("Reading Excluded Connections file");
     std::ifstream file;
     // Only a regular file: a FIFO or a device such as /dev/zero would block the run or never end.
     if (!openRegularFile(name, file)) {
         info->printInfo("Cannot open Excluded Connections  file", name);
-        // The run goes on without the list, but it is not the run that was asked for.
-        ++info->failures;
-        return;
+        return false;
     }
     info->printInfo("Excluded connections filename", name);
     for (intervalTokens::sLine const& entry : intervalTokens::readLines(*file.rdbuf())) {
@@ -122,4 +120,5 @@ void cExclusionList::readFromFile(std::string const& name) {
                             pair.first().str() + " -- " + pair.second().str());
         }
     }
+    return true;
 }

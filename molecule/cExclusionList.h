@@ -52,5 +52,6 @@ public:
     int size() const;
 
     // Reads an Excluded Connections file; bad lines are reported in the run log and skipped.
-    void readFromFile(std::string const& name);
+    // False (logged) when the file cannot be opened.
+    bool readFromFile(std::string const& name);
 };

@@ -97,6 +97,15 @@ std::string intervalsOf(std::string const& text, std::vector<tSequenceInterval>&
     using namespace intervalTokens;
     sLetterMatch const match = searchLetterGroups(text, false);
     if (!match.found) return "no residue interval";
+    // A chain identifier is one letter and a residue number has no insertion code: "AA000:AA004" is not chain A
+    // residues 0 to 4, and "A2A:3" not residues 2 to 3; such text is refused rather than read as something else.
+    std::size_t const start = text.find(match.group1 + match.group2);
+    if ((start > 0 && isLetter(text[start - 1])) || match.group3.size() > 1)
+        return "a chain identifier of more than one letter";
+    if (!match.group3.empty() && isDigit(match.group2.back()))
+        return "a residue with an insertion code (intervals name residue numbers only)";
+    std::size_t const end = start + 1 + match.group2.size() + match.group3.size() + match.group4.size();
+    if (text.find_first_not_of(" \t", end) != std::string::npos) return "text after the residue interval";
     char const c1 = match.group1[0];
     sNumberPair const range1 = searchNumberPair(match.group2);
     if (!range1.found) return "no residue number";
@@ -181,16 +190,14 @@ void cBlockList::readFile(std::ifstream& file) {
     }
 }
 
-void cBlockList::readBlockFile(std::string const& name, bool newFormat, char const* kind) {
+bool cBlockList::readBlockFile(std::string const& name, bool newFormat, char const* kind) {
     std::string const kindText(kind);
     info->printInfo(("Reading " + kindText + " file").c_str());
     std::ifstream file;
     // Only a regular file: a FIFO or a device such as /dev/zero would block the run or never end.
     if (!openRegularFile(name, file)) {
         info->printInfo(("Cannot open " + kindText + " file").c_str(), name);
-        // The run goes on without the list, but it is not the run that was asked for.
-        ++info->failures;
-        return;
+        return false;
     }
     info->printInfo((kindText + " filename").c_str(), name);
     if (newFormat) {
@@ -202,18 +209,43 @@ void cBlockList::readBlockFile(std::string const& name, bool newFormat, char con
     bool const fixed = kindText == "Fixed Residues";
     info->printInfo(fixed ? "Number of fixed residues blocks read" : "Number of rigid blocks read",
                     static_cast<int>(blocks.size()));
-    if (blocks.empty()) return;
+    if (blocks.empty()) return true;
     init();
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         info->printInfo(formatString(fixed ? "Fixed Residues Block %zu" : "Rigid Block %zu", k + 1).c_str(),
                         blocks[k].str());
     }
+    return true;
 }
 
-void cBlockList::readFromFile(std::string const& name, bool newFormat) {
-    readBlockFile(name, newFormat, "Rigid Block");
+bool cBlockList::readFromFile(std::string const& name, bool newFormat) {
+    return readBlockFile(name, newFormat, "Rigid Block");
 }
 
-void cBlockList::readFromFixedFile(std::string const& name) {
-    readBlockFile(name, false, "Fixed Residues");
+bool cBlockList::readFromFixedFile(std::string const& name) {
+    return readBlockFile(name, false, "Fixed Residues");
+}
+
+std::string cBlockList::sharedResidues() const {
+    // Every interval of every block, by chain and first residue; init has merged each block's own intervals, so
+    // two intervals that overlap belong to two blocks. Intervals equal in two blocks count too (the lookup table
+    // keeps only one of them).
+    struct sEntry {
+        tSequenceInterval interval;
+        unsigned int block;
+    };
+    std::vector<sEntry> entries;
+    for (cRigidBlock const& block : blocks)
+        for (auto const& chain : block.intervals)
+            for (auto const& interval : chain.second) entries.push_back({interval.first, interval.second});
+    std::sort(entries.begin(), entries.end(), [](sEntry const& a, sEntry const& b) { return a.interval < b.interval; });
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        sEntry const& a = entries[i];
+        sEntry const& b = entries[i + 1];
+        if (a.interval.chain != b.interval.chain || b.interval.from > a.interval.to) continue;
+        tSequenceInterval const shared{a.interval.chain, b.interval.from, std::min(a.interval.to, b.interval.to)};
+        return formatString("rigid blocks %u and %u share residues %s", std::min(a.block, b.block) + 1,
+                            std::max(a.block, b.block) + 1, shared.str().c_str());
+    }
+    return std::string();
 }

@@ -32,10 +32,14 @@ public:
 
     explicit cBlockList(cInfo* info) : info(info) {}
 
-    // Rigid Block file, new (one block per line) or old (one interval per line) layout.
-    void readFromFile(std::string const& name, bool newFormat);
-    // Fixed Residues file, always the old layout.
-    void readFromFixedFile(std::string const& name);
+    // Rigid Block file, new (one block per line) or old (one interval per line) layout. False (logged) when the file
+    // cannot be opened.
+    bool readFromFile(std::string const& name, bool newFormat);
+    // Fixed Residues file, always the old layout; false as above.
+    bool readFromFixedFile(std::string const& name);
+    // After init: the first residues that two blocks both name ("rigid blocks 1 and 2 share residues A5:10"), or
+    // an empty text when every residue is in one block at most.
+    std::string sharedResidues() const;
 
     // Merges each block's touching or overlapping intervals and builds the lookup table.
     void init();
@@ -45,7 +49,7 @@ public:
     static void compressSequence(tIntervalTable& table);
 
 private:
-    void readBlockFile(std::string const& name, bool newFormat, char const* kind);
+    bool readBlockFile(std::string const& name, bool newFormat, char const* kind);
     void readFileNewFormat(std::ifstream& file);
     void readFile(std::ifstream& file);
 };

@@ -35,7 +35,7 @@ mkdir -p "$build/logs" "$build/findings"
 status=0
 run() {
   local t=$1 binary=$build/fuzz/fuzz_$1 maxLen=4096
-  case $t in structure | dcd) maxLen=16384 ;; xtc) maxLen=8192 ;; cmdline) maxLen=1024 ;; esac
+  case $t in structure | dcd | reference) maxLen=16384 ;; xtc) maxLen=8192 ;; cmdline) maxLen=1024 ;; esac
   local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$maxLen" -close_fd_mask=3
                  -print_final_stats=1 -artifact_prefix="$build/findings/$t/")
   [ -f "fuzz/$t.dict" ] && options+=(-dict="fuzz/$t.dict")

@@ -53,10 +53,12 @@ public:
     // Writes the requested log files once: at the end of the run, or when it ends early.
     void writeLogFiles();
 
-    // Input lists.
+    // Input lists. A file that cannot be opened, and rigid blocks that share residues, end the run (refuseInput).
     void readBlocks();
     void readExList();
     void readFixedList();
+    // Warns about every chain a rigid block names that the input structure does not have.
+    void warnBlocksOutsideStructure() const;
 
     // Docking poses: the moving partner as one rigid block with unit masses, its frames the partner as read and the
     // poses after the first, up to --frames; their average is the structure analysed. Returns the frame count.
@@ -166,6 +168,10 @@ public:
     // Whether that many frames of the molecule fit in the space free for the output; when not, logs the error
     // with the figures (what asked for them: label and count, and how to ask for less) and returns false.
     bool outputFramesFit(double frames, char const* label, int asked, char const* advice) const;
+
+    // Ends the run (status kRunFailedStatus, log files written) because an input file the user named cannot be
+    // used: logs and prints the file name and the reason.
+    [[noreturn]] void refuseInput(std::string const& fileName, std::string const& reason) const;
 
     // True once a normal-mode engine holds at least one mode (or principal component) over the structure's atoms;
     // the steps that read modes need one.

@@ -179,14 +179,15 @@ bool cVoronota::parseRecord(std::string const& text, sTetrahedron& record) {
     return true;
 }
 
-void cVoronota::readTesselation(std::string const& fileName) {
+bool cVoronota::readTesselation(std::string const& fileName) {
     info->printInfo("Reading Voronota Tessilation");
     std::ifstream file;
     if (!openRegularFile(fileName, file)) {
         info->printInfo("Error while opening file", fileName);
-        return;
+        return false;
     }
     readTesselation(file);
+    return true;
 }
 
 void cVoronota::readTesselation(std::istream& in) {

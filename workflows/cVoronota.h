@@ -31,8 +31,8 @@ public:
     cVoronota(cInfo* info, cParameters* parameters) : info(info), parameters(parameters) {}
 
     // Appends the tetrahedra of the file under the log section "Reading Voronota Tessilation". A file that is
-    // not a readable regular file is logged ("Error while opening file") and adds nothing.
-    void readTesselation(std::string const& fileName);
+    // not a readable regular file is logged ("Error while opening file"), adds nothing and gives false.
+    bool readTesselation(std::string const& fileName);
     // The same from an open stream: one record a line; the first line is skipped when it is not a record (a
     // header), empty lines and lines starting with '#' anywhere; other lines that are not records, or longer
     // than maxLineLength, are reported with their line number and skipped. Lines are read with bounded memory.

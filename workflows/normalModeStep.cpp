@@ -112,8 +112,11 @@ void cVLK::doNMA() {
     char const* highest = variances ? "Highest mode variance" : "Highest mode frequency";
     char const* all = variances ? "Variances" : "Frequencies";
     if (count > 0) {
-        info->printInfo(lowest, engine->frequencies[0], "");
-        info->printInfo(highest, engine->frequencies[static_cast<arma::uword>(count - 1)], "");
+        // The modes come in the order --mode listed them: the lowest mode is the one of lowest frequency, or of
+        // largest variance (the first component), wherever it stands in that list.
+        arma::vec const values = engine->frequencies.head(static_cast<arma::uword>(count));
+        info->printInfo(lowest, variances ? values.max() : values.min(), "");
+        info->printInfo(highest, variances ? values.min() : values.max(), "");
     }
     info->printInfo(all, engine->frequencies.memptr(), count, "");
 

@@ -7,6 +7,8 @@
 #include "atomPairs.h"
 #include "cNMAtools.h"
 #include "cVLK.h"
+#include "chainPairing.h"
+#include "stringFormat.h"
 
 namespace {
 
@@ -47,10 +49,18 @@ void cVLK::alignModels() {
     alignment = std::make_unique<cAlignement>();
     alignment->info = info.get();
     alignment->params = params;
-    std::vector<cMolecule*> structures = {&molecule, &reference};
+    // Chains with the same identifiers in both structures are paired by identifier, whatever their order in the
+    // files: the reference is aligned with its chains laid in the input's order. Otherwise the file order stands.
+    sReorderedChains reordered = reorderChainsLike(molecule, reference);
+    bool const byIdentifier = !reordered.molecule.atoms.empty();
+    std::vector<cMolecule*> structures = {&molecule, byIdentifier ? &reordered.molecule : &reference};
     alignment->align(structures, cMolecule::alignCAlpha);
+    if (byIdentifier) restoreChainOrder(reordered, reference);
     info->printInfo("Alignement", "");
     alignment->print();
+    info->printInfo("Chains matched",
+                    byIdentifier ? "by identifier, the reference's in another order" : "in file order");
+    info->printInfo("Chain pairs (input-reference, residues)", chainPairingText(molecule, reference));
     if (molecule.alignedAtoms.size() != reference.alignedAtoms.size())
         info->printInfo("Different number of aligned atoms!");
 }
@@ -61,9 +71,11 @@ void cVLK::structurallyAlignModels(double& rmsd) {
     trajectory.reset();
     std::size_t const n = alignedPairCount(molecule, reference);
     if (n < kMinimumAtomPairs) {
-        // Fewer than three pairs fix no rotation: the input stays where it is.
+        // Fewer than three pairs fix no rotation: the reference cannot be used (no superposition, no fit).
         info->printInfo("Too few aligned atoms, input not superposed", static_cast<int>(n));
-        return;
+        refuseInput(params->referenceFile,
+                    formatString("it shares %zu matched C-alpha atom%s with %s; at least 3 are needed", n,
+                                 n == 1 ? "" : "s", params->inputFile.c_str()));
     }
     if (!info->quiet)
         info->printInfo("Transition collectivity before alignment", transitionCollectivity(molecule, reference));

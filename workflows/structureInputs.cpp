@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "cVLK.h"
 #include "endRun.h"
+#include "stringFormat.h"
 #include "structureFile.h"
 
 namespace {
@@ -37,7 +39,11 @@ int cVLK::readPDB(cMolecule& target, const std::string& fileName) {
     info->printInfo("Input PDB file", fileName);
     // Chains are delimited by TER records only.
     sStructureFile file = readStructureOrEndRun(fileName, !params->hetatm, 1);
-    if (file.reader->hasMoreModels) {
+    bool const furtherModels = file.reader->hasMoreModels;
+    // The dynamics move one structure toward the reference: further models would make the run a trajectory's.
+    if (furtherModels && params->dynamicsType == 1)
+        refuseInput(fileName, "the file holds further models (a trajectory); -d 1 moves a single structure");
+    if (furtherModels) {
         // Keep the buffered file: its further models are read as trajectory frames later.
         nextModelPosition = file.reader->position;
         pdbReader = std::move(file.reader);
@@ -59,6 +65,8 @@ int cVLK::readPDB(cMolecule& target, const std::string& fileName) {
         endRun(kRunFailedStatus);
     }
 
+    if (&target == &molecule) warnBlocksOutsideStructure();
+
     if (params->minimize) {
         target.computeConnectivityTable();
         info->printInfo("Found", static_cast<int>(target.bonds.size()), "covalent bonds");
@@ -78,15 +86,35 @@ void cVLK::readMultipleModels() {
 
 void cVLK::readBlocks() {
     rigidBlocks = std::make_unique<cBlockList>(info.get());
-    rigidBlocks->readFromFile(params->blocksFile, params->newFormat);
+    if (!rigidBlocks->readFromFile(params->blocksFile, params->newFormat))
+        refuseInput(params->blocksFile, "the rigid-block file cannot be opened");
+    // A residue moves with one rigid body: blocks that share residues do not say which.
+    std::string const shared = rigidBlocks->sharedResidues();
+    if (!shared.empty()) refuseInput(params->blocksFile, shared);
 }
 
 void cVLK::readExList() {
     exclusionList = std::make_unique<cExclusionList>(info.get());
-    exclusionList->readFromFile(params->exclFile);
+    if (!exclusionList->readFromFile(params->exclFile))
+        refuseInput(params->exclFile, "the excluded-connections file cannot be opened");
 }
 
 void cVLK::readFixedList() {
     fixedResidues = std::make_unique<cBlockList>(info.get());
-    fixedResidues->readFromFixedFile(params->fixedFile);
+    if (!fixedResidues->readFromFixedFile(params->fixedFile))
+        refuseInput(params->fixedFile, "the fixed-residues file cannot be opened");
+}
+
+void cVLK::warnBlocksOutsideStructure() const {
+    if (!rigidBlocks) return;
+    std::set<char> chains;
+    for (cPDBAtom const& atom : molecule.atoms) chains.insert(atom.chainID[0]);
+    for (std::size_t k = 0; k < rigidBlocks->blocks.size(); ++k) {
+        for (auto const& chain : rigidBlocks->blocks[k].intervals) {
+            if (chains.count(chain.first)) continue;
+            // The block holds nothing of that chain: most likely a chain identifier typed wrong.
+            info->printInfo(formatString("Warning : rigid block %zu names chain", k + 1).c_str(),
+                            std::string(1, chain.first) + ", which the structure does not have");
+        }
+    }
 }

@@ -78,7 +78,7 @@ void cVLK::readDisplacementTrajectory() {
     std::ifstream file;
     if (!openRegularFile(params->coordsFile, file)) {
         info->printInfo("Error opening/reading file", params->coordsFile);
-        return;
+        refuseInput(params->coordsFile, "the displacement file cannot be opened");
     }
     std::size_t const room = frameLimit() - std::min(frameLimit(), trajectory->frames.size());
     sDisplacementFrames read = readDisplacementFrames(file, molecule.atoms, room);
@@ -90,6 +90,10 @@ void cVLK::readDisplacementTrajectory() {
     }
     if (read.rejectedLines > 0) info->printInfo("Lines without a frame, left out", read.rejectedLines);
     if (read.limitReached) logFrameLimit();
+    if (read.frames.empty() && trajectory->frames.empty())
+        refuseInput(
+            params->coordsFile,
+            formatString("no line is a frame of three displacements for each of the %zu atoms", molecule.atoms.size()));
     for (std::vector<cVector3>& frame : read.frames) trajectory->frames.push_back(std::move(frame));
     completeFrameWeights();
 
@@ -98,7 +102,7 @@ void cVLK::readDisplacementTrajectory() {
     std::ifstream weightsFile;
     if (!openRegularFile(params->weightsFile, weightsFile)) {
         info->printInfo("Error opening/reading file", params->weightsFile);
-        return;
+        refuseInput(params->weightsFile, "the frame-weights file cannot be opened");
     }
     std::size_t const n = trajectory->frames.size();
     sFrameWeights const weights = readFrameWeights(weightsFile, n);
@@ -154,6 +158,14 @@ void cVLK::readFurtherModels() {
         if (leftOut.total() > unreadable)
             info->printInfo("Models left out (atom count differs)", leftOut.total() - unreadable);
         if (unreadable > 0) info->printInfo("Models left out (coordinates cannot be read)", unreadable);
+        if (trajectory->frames.size() == 1 && leftOut.total() > 0) {
+            // No further model is a frame (a model cut short, two files joined): the first model is a whole
+            // structure, and one frame has no motion to analyse. The structure is analysed as a single one.
+            trajectory->frames.clear();
+            params->isTrajectory = false;
+            info->printInfo("Warning : no further model is a frame", "the first model is analysed alone");
+            return;
+        }
     }
     completeFrameWeights();
 }
@@ -161,13 +173,23 @@ void cVLK::readFurtherModels() {
 int cVLK::readDCDTrajectory() {
     info->printInfo("Reading DCD Trajectory");
     if (params->isTrajectory) {
-        info->printInfo("Error, both DCD trajectory file and multiframe PDB given");
+        // Name the other trajectory the command line gave: a displacement file, or further models.
+        if (params->coordsFile.empty()) {
+            info->printInfo("Error, both DCD trajectory file and multiframe PDB given");
+        } else {
+            info->printInfo("Error, both DCD trajectory file and displacement file (--coords) given");
+        }
         info->printInfo("ONLY DCD frames will be used");
     }
     info->printInfo("Trajectory File Name", params->dcdFile);
     DCD_R dcd(params->dcdFile.c_str(), info.get());
-    // A file that cannot be opened or whose header is damaged has been reported by the reader: no frames.
-    if (!dcd.read_header()) return 0;
+    // The reader has logged what is wrong with a file it cannot open or whose header it refuses.
+    if (!dcd.read_header()) {
+        std::ifstream probe;
+        refuseInput(params->dcdFile, openRegularFile(params->dcdFile, probe)
+                                         ? "not a DCD file, or its header is damaged or cut (see the run log)"
+                                         : "the DCD file cannot be opened");
+    }
     dcd.printHeader();
 
     int const atomCount = static_cast<int>(molecule.atoms.size());
@@ -175,11 +197,12 @@ int cVLK::readDCDTrajectory() {
         info->printInfo("Error, DCD Natoms do not math PDB Natoms", "");
         info->printInfo("DCD Natoms", dcd.getNATOM());
         info->printInfo("PDB Natoms", atomCount);
-        return 0;
+        refuseInput(params->dcdFile, formatString("its frames hold %d atoms, the structure %s has %d", dcd.getNATOM(),
+                                                  params->inputFile.c_str(), atomCount));
     }
     // Only the complete frames of a truncated file are read.
     int const available = std::min(dcd.getNFILE(), dcd.completeFrames());
-    if (available <= 0) return 0;
+    if (available <= 0) refuseInput(params->dcdFile, "the file holds no complete frame");
 
     params->isTrajectory = true;
     bindTrajectoryToMolecule();
@@ -210,6 +233,7 @@ int cVLK::readDCDTrajectory() {
         trajectory->frames.push_back(std::move(frame));
     }
     if (leftOut.total() > 0) info->printInfo("Frames left out (coordinates not finite)", leftOut.total());
+    if (trajectory->frames.empty()) refuseInput(params->dcdFile, "no frame has finite coordinates");
 
     completeFrameWeights();
     int const n = static_cast<int>(trajectory->frames.size());

@@ -2,6 +2,7 @@
 #include "DCD.h"
 
 #include "cInfo.h"
+#include "stringFormat.h"
 
 DCD::DCD() {
     // Every failed stream operation throws; the reader catches it and reports through the run log.
@@ -10,13 +11,13 @@ DCD::DCD() {
 
 DCD::~DCD() = default;
 
-bool DCD::checkFortranIOerror(char const* sourceFile, int line, unsigned int fortcheck1,
-                              unsigned int fortcheck2) const {
+bool DCD::checkFortranIOerror(std::string const& record, unsigned int fortcheck1, unsigned int fortcheck2) const {
     if (fortcheck1 == fortcheck2) return true;
-    logItem("Error when reading data from dcd", sourceFile);
-    logItem("at line", line);
-    logItem("fortcheck1", static_cast<int>(fortcheck1));
-    logItem("fortcheck2", static_cast<int>(fortcheck2));
+    // Each record of the file is framed by its length in bytes, before and after it: two lengths that differ mean
+    // a damaged file, or one that is not a DCD file.
+    logItem("Error reading DCD file", fileName);
+    logItem("Damaged record",
+            record + formatString(": its length markers say %u and %u bytes", fortcheck1, fortcheck2));
     return false;
 }
 

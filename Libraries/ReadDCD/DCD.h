@@ -52,9 +52,10 @@ public:
     // Frames delivered so far.
     int framesRead() const { return nRead; }
 
-    // Compares the leading and trailing length markers of a record; on a mismatch writes four log lines naming
-    // the check's place in the source and both markers. Returns true when they agree.
-    bool checkFortranIOerror(char const* sourceFile, int line, unsigned int fortcheck1, unsigned int fortcheck2) const;
+    // Compares the leading and trailing length markers of a record; on a mismatch logs the file name, the record
+    // (as a reader would name it: "title", "x coordinates of frame 2") and both markers. Returns true when they
+    // agree.
+    bool checkFortranIOerror(std::string const& record, unsigned int fortcheck1, unsigned int fortcheck2) const;
 
 protected:
     std::fstream file;

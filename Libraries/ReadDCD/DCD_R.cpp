@@ -22,12 +22,6 @@ constexpr int titleLineLength = 80;
 constexpr std::int64_t markerBytes = 4;
 constexpr std::int64_t cellRecordBytes = 48;
 
-// The reader's own source file, as the marker check reports it.
-char const* sourceName() {
-    char const* slash = std::strrchr(__FILE__, '/');
-    return slash ? slash + 1 : __FILE__;
-}
-
 // A text fit for the log: bytes outside printable ASCII become '?'.
 std::string printable(char const* text, std::size_t length) {
     std::string out(text, length);
@@ -123,7 +117,7 @@ bool DCD_R::readHeaderRecords() {
     readRaw(HDR, 4);
     HDR[4] = '\0';
     readRaw(ICNTRL, sizeof(ICNTRL));
-    checkFortranIOerror(sourceName(), __LINE__, headerLead, readMarker());
+    checkFortranIOerror("header", headerLead, readMarker());
     NFILE = ICNTRL[0];
     NPRIV = ICNTRL[1];
     NSAVC = ICNTRL[2];
@@ -143,13 +137,13 @@ bool DCD_R::readHeaderRecords() {
     if (!fits(titleBytes + markerBytes)) return headerTooShort("title");
     TITLE.assign(static_cast<std::size_t>(titleBytes) + 1, '\0');
     readRaw(TITLE.data(), titleBytes);
-    checkFortranIOerror(sourceName(), __LINE__, titleLead, readMarker());
+    checkFortranIOerror("title", titleLead, readMarker());
 
     // Record 3: NATOM.
     if (!fits(3 * markerBytes)) return headerTooShort("atom count");
     const std::uint32_t atomLead = readMarker();
     NATOM = readInt();
-    checkFortranIOerror(sourceName(), __LINE__, atomLead, readMarker());
+    checkFortranIOerror("atom count", atomLead, readMarker());
     if (NATOM <= 0) return rejectHeader("Bad atom count", NATOM);
     if (FROZAT < 0 || FROZAT > NATOM) return rejectHeader("Bad number of fixed atoms", FROZAT);
     LNFREAT = NATOM - FROZAT;
@@ -161,7 +155,7 @@ bool DCD_R::readHeaderRecords() {
         const std::uint32_t freeLead = readMarker();
         FREEAT.assign(static_cast<std::size_t>(LNFREAT), 0);
         readRaw(FREEAT.data(), freeBytes);
-        checkFortranIOerror(sourceName(), __LINE__, freeLead, readMarker());
+        checkFortranIOerror("free atom numbers", freeLead, readMarker());
         for (int atom : FREEAT)
             if (atom < 1 || atom > NATOM) {
                 FREEAT.clear();
@@ -271,14 +265,14 @@ void DCD_R::readFrameRecords() {
     if (QCRYS != 0) {
         const std::uint32_t lead = readMarker();
         readRaw(cell, cellRecordBytes);
-        checkFortranIOerror(sourceName(), __LINE__, lead, readMarker());
+        checkFortranIOerror(formatString("unit cell of frame %d", nRead + 1), lead, readMarker());
     }
     const std::size_t n = static_cast<std::size_t>(count);
     std::vector<float> values(3 * n);
     for (std::size_t c = 0; c < 3; ++c) {
         const std::uint32_t lead = readMarker();
         readRaw(values.data() + c * n, 4 * static_cast<std::int64_t>(count));
-        checkFortranIOerror(sourceName(), __LINE__, lead, readMarker());
+        checkFortranIOerror(formatString("%c coordinates of frame %d", "xyz"[c], nRead + 1), lead, readMarker());
     }
 
     if (QCRYS != 0) std::copy(cell, cell + 6, pbc);

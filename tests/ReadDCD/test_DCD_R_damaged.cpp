@@ -117,7 +117,7 @@ TEST(DcdDamaged, FileCutShortKeepsItsCompleteFrames) {
             EXPECT_EQ(r.x[k], expectedX(content, k)) << "frame " << k;
             EXPECT_EQ(r.cells[k][0], 30.0 + k);
         }
-        EXPECT_EQ(itemCount(r.log, "Error when reading data from dcd"), 0);
+        EXPECT_EQ(itemCount(r.log, "Damaged record"), 0);
     }
 }
 

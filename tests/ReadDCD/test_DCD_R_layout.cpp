@@ -135,7 +135,7 @@ TEST(DcdLayout, FixedAtomsKeepTheirFirstFrameCoordinates) {
     // The header's count is right; only the request for a fourth frame is logged.
     EXPECT_EQ(item(log.text(), "Frame not in DCD file"), "4");
     EXPECT_EQ(itemCount(log.text(), "Complete frames in file"), 1);
-    EXPECT_EQ(itemCount(log.text(), "Error when reading data from dcd"), 0);
+    EXPECT_EQ(itemCount(log.text(), "Damaged record"), 0);
 }
 
 TEST(DcdLayout, AllAtomsFixedDeliversTheFirstFrameAgain) {
@@ -171,7 +171,7 @@ TEST(DcdLayout, UnitCellOfEachFrameReplacesPbc) {
             EXPECT_EQ(std::vector<float>(dcd.getY(), dcd.getY() + 3), content.frames[k].y);
         }
     });
-    EXPECT_EQ(itemCount(log.text(), "Error when reading data from dcd"), 0);
+    EXPECT_EQ(itemCount(log.text(), "Damaged record"), 0);
 }
 
 TEST(DcdLayout, HeaderAnnouncingFewerFramesThanTheFileHolds) {
@@ -201,16 +201,17 @@ TEST(DcdLayout, MarkerMismatchIsLoggedAndReadingGoesOn) {
         std::string record;
         bool patchLead;
         std::uint32_t value;
-        int mismatches;  // 0 when both markers are patched alike
+        int mismatches;     // 0 when both markers are patched alike
+        char const* named;  // the record as the log names it
     };
     const std::vector<Case> cases = {
-        {"title trailing marker", "title", false, 1234, 1},
-        {"x of frame 1, leading", "x1", true, 7, 1},
-        {"y of frame 2, trailing", "y2", false, 0xffffffffu, 1},
-        {"free-atom record trailing", "free", false, 99, 1},
-        {"cell of frame 0 leading, far past the end", "cell0", true, 0x7fffffffu, 1},
+        {"title trailing marker", "title", false, 1234, 1, "title"},
+        {"x of frame 1, leading", "x1", true, 7, 1, "x coordinates of frame 2"},
+        {"y of frame 2, trailing", "y2", false, 0xffffffffu, 1, "y coordinates of frame 3"},
+        {"free-atom record trailing", "free", false, 99, 1, "free atom numbers"},
+        {"cell of frame 0 leading, far past the end", "cell0", true, 0x7fffffffu, 1, "unit cell of frame 1"},
         // Equal markers that claim far more than the file holds: the reader keeps to the layout's sizes.
-        {"z of frame 0, both markers huge", "z0", true, 0x40000000u, 0},
+        {"z of frame 0, both markers huge", "z0", true, 0x40000000u, 0, ""},
     };
     for (Case const& c : cases) {
         DcdContent content;
@@ -232,19 +233,16 @@ TEST(DcdLayout, MarkerMismatchIsLoggedAndReadingGoesOn) {
         const Reading read = readAll(file.path);
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(read.headerOk);
-        EXPECT_EQ(itemCount(read.log, "Error when reading data from dcd"), c.mismatches);
+        EXPECT_EQ(itemCount(read.log, "Damaged record"), c.mismatches);
         if (c.mismatches == 1) {
-            EXPECT_EQ(item(read.log, "Error when reading data from dcd"), "DCD_R.cpp");
-            EXPECT_GT(std::stoi(item(read.log, "at line")), 0);
+            // The file and the record are named as a user knows them, with both markers.
+            EXPECT_EQ(item(read.log, "Error reading DCD file"), file.path);
             const std::uint32_t lead = c.patchLead ? c.value : original;
             const std::uint32_t trail = c.patchLead ? original : c.value;
-            EXPECT_EQ(item(read.log, "fortcheck1"), std::to_string(static_cast<int>(lead)));
-            EXPECT_EQ(item(read.log, "fortcheck2"), std::to_string(static_cast<int>(trail)));
-            // The four lines come together, in this order.
-            const std::size_t at = read.log.find("Error when reading data from dcd");
-            EXPECT_LT(at, read.log.find("at line"));
-            EXPECT_LT(read.log.find("at line"), read.log.find("fortcheck1"));
-            EXPECT_LT(read.log.find("fortcheck1"), read.log.find("fortcheck2"));
+            EXPECT_EQ(item(read.log, "Damaged record"), std::string(c.named) + ": its length markers say " +
+                                                            std::to_string(lead) + " and " + std::to_string(trail) +
+                                                            " bytes");
+            EXPECT_EQ(read.log.find(".cpp"), std::string::npos);
         }
         // Every frame is still read, with the right values.
         ASSERT_EQ(read.x.size(), 3u);

@@ -103,7 +103,7 @@ void checkAgainstReference(std::string const& path, Reference const& ref) {
     EXPECT_NEAR(sum, ref.sum, 1e-9 * std::fabs(ref.sum));
     EXPECT_EQ(item(log.text(), "NATOM"), std::to_string(ref.counts.at("NATOM")));
     EXPECT_EQ(item(log.text(), "FRAMES"), std::to_string(ref.counts.at("NFILE")));
-    EXPECT_EQ(itemCount(log.text(), "Error when reading data from dcd"), 0);
+    EXPECT_EQ(itemCount(log.text(), "Damaged record"), 0);
     EXPECT_EQ(item(log.text(), "Incomplete frame at end of file"), "<absent>");
 }
 

@@ -98,7 +98,11 @@ TEST(ParametersDefaults, OutputNamesAndCorrections) {
                                            {"../adk_open.pdb", "", "../adk_open"},
                                            {"in.pdb", "out/.pdb", "out/.pdb"},
                                            {"in.pdb", ".hidden", ".hidden"},
-                                           {"in.pdb", "..", ".."},
+                                           // A directory holds files named after the input.
+                                           {"in.pdb", "..", "../in"},
+                                           {"data/run1.pdb", ".", "./run1"},
+                                           {"data/run1.pdb", "results/", "results/run1"},
+                                           {"data/run1.pdb", "results.v2/", "results.v2/run1"},
                                            {"in.pdb", "run.", "run"},
                                            {"a.b.pdb", "", "a.b"}}) {
         cParameters p;
@@ -319,7 +323,7 @@ TEST(ParametersParse, BadNumbersAreCommandLineErrors) {
         {{"velk", "in.pdb", "--frames", "0"}, "Value '0' does not meet constraint: a number, 1 or more"},
         {{"velk", "in.pdb", "-t", "0"}, "Value '0' does not meet constraint: a positive finite number"},
         {{"velk", "in.pdb", "-t", "-0.1"}, "Value '-0.1' does not meet constraint: a positive finite number"},
-        {{"velk", "in.pdb", "-r", "-2"}, "Value '-2' does not meet constraint: a finite number, 0 or more"},
+        {{"velk", "in.pdb", "-r", "-2"}, "Value '-2' does not meet constraint: a number from 0 to 10000"},
         {{"velk", "in.pdb", "--nDomains", "-1"}, "Value '-1' does not meet constraint: a number, 0 or more"},
         {{"velk", "in.pdb", "-d", "2"}, "Value .2. does not meet constraint: -1 "},
         {{"velk", "in.pdb", "-d", "-2"}, "Value .-2. does not meet constraint: -1 "},

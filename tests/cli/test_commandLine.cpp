@@ -228,7 +228,10 @@ TEST_F(CommandLine, JsonLogSurvivesTextThatIsNotUtf8) {
 }
 
 TEST_F(CommandLine, StepsThatNeedModesAreSkippedWithoutAnEngine) {
-    const RunResult r = runVelk({"in.pdb", "-d", "1", "--collectivity", "--analyze", "--nDomains", "2"}, dir);
+    // The dynamics toward a reference compute no modes.
+    copyFixture("1ubi.pdb", dir + "/ubi.pdb");
+    const RunResult r =
+        runVelk({"ubi.pdb", "ubi.pdb", "-d", "1", "--collectivity", "--analyze", "--nDomains", "2"}, dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("=Skipping domains: no normal modes="), std::string::npos);
     EXPECT_NE(r.out.find("=Skipping analysis: no normal modes="), std::string::npos);
@@ -339,8 +342,8 @@ TEST_F(CommandLine, StructureInputIsReadAndLogged) {
 
 TEST_F(CommandLine, StructureFilesThatCannotBeUsed) {
     // Missing file or a directory: the reader's message on standard output, status 1, the log file kept (the
-    // output mask of "." is "." itself).
-    const std::pair<std::string, std::string> inputs[] = {{"absent.pdb", "absent"}, {".", "."}};
+    // output mask of "." names a directory, and a name of dots alone gives the files the program's name).
+    const std::pair<std::string, std::string> inputs[] = {{"absent.pdb", "absent"}, {".", "velk"}};
     for (const auto& [name, mask] : inputs) {
         const RunResult r = runVelk({name, "-x"}, dir);
         EXPECT_EQ(r.status, 1) << name;
@@ -388,16 +391,18 @@ TEST_F(CommandLine, BlockExclusionAndFixedResidueFilesAreReadInThatOrder) {
     EXPECT_NE(r.out.find("Fixed Residues Block 1"), std::string::npos);
     EXPECT_NE(r.out.find("Number of atoms read"), std::string::npos);
 
-    // The old layout on request; binary garbage and missing files are reported and the run goes on.
+    // The old layout on request; binary garbage is reported and skipped, and a missing file ends the run before
+    // the structure is read.
     std::string garbage;
     for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
     writeFile(dir + "/garbage.txt", garbage);
-    r = runVelk({"in.pdb", "--oldFormat", "--blocks", "blocks.txt", "--excl", "garbage.txt", "--fixed", "none.txt"},
-                dir);
+    writeFile(dir + "/old.txt", "A1:2 B1\n");
+    r = runVelk({"in.pdb", "--oldFormat", "--blocks", "old.txt", "--excl", "garbage.txt", "--fixed", "none.txt"}, dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Number of rigid blocks read"), std::string::npos);
     EXPECT_NE(r.out.find(" : A1:10000 B0:1\n"), std::string::npos);  // the two-chain line of the old layout
     EXPECT_NE(r.out.find("Size of Excluded Connections list"), std::string::npos);
     EXPECT_NE(r.out.find("Cannot open Fixed Residues file"), std::string::npos);
-    EXPECT_NE(r.out.find("Number of atoms read"), std::string::npos);
+    EXPECT_EQ(r.err, "Error: none.txt: the fixed-residues file cannot be opened\n");
+    EXPECT_EQ(r.out.find("Number of atoms read"), std::string::npos);
 }

@@ -295,21 +295,23 @@ TEST_F(ReferenceRun, IdenticalReferenceGivesZeroAmplitudes) {
 }
 
 TEST_F(ReferenceRun, NoResidueInCommonWritesNoReferenceFile) {
-    // A similarity threshold above every BLOSUM62 score: no column is matched.
-    RunResult const r = run({open, closed, "--blossumThreashold", "12", "--linear"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(holdsNonNumber(r.out));
-    EXPECT_NE(r.out.find("No residues matched, no aligned atoms"), std::string::npos);
-    EXPECT_NE(r.out.find("Too few aligned atoms, input not superposed"), std::string::npos);
-    EXPECT_NE(r.out.find("Too few aligned atoms, file not written"), std::string::npos);
-    EXPECT_FALSE(fileExists(dir.file("adk_vlk.pdb")));
-    EXPECT_FALSE(fileExists(dir.file("adk_linear.pdb")));
-
-    RunResult const nlin = run({open, closed, "--blossumThreashold", "12", "--nlin", "--alignmentCycles", "2"});
-    ASSERT_EQ(nlin.status, 0) << nlin.err;
-    EXPECT_FALSE(holdsNonNumber(nlin.out));
-    EXPECT_NE(nlin.out.find("Too few aligned atoms, no transition computed"), std::string::npos);
-    EXPECT_FALSE(fileExists(dir.file("adk_vlk.pdb")));
+    // A similarity threshold above every BLOSUM62 score: no column is matched, and the reference cannot be used:
+    // the run ends before any analysis, naming it.
+    for (std::vector<std::string> const& words :
+         {std::vector<std::string>{open, closed, "--blossumThreashold", "12", "--linear"},
+          std::vector<std::string>{open, closed, "--blossumThreashold", "12", "--nlin", "--alignmentCycles", "2"}}) {
+        RunResult const r = run(words);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_FALSE(holdsNonNumber(r.out));
+        EXPECT_NE(r.out.find("No residues matched, no aligned atoms"), std::string::npos);
+        EXPECT_NE(r.out.find("Too few aligned atoms, input not superposed"), std::string::npos);
+        EXPECT_NE(r.err.find("Error: " + closed + ": it shares 0 matched C-alpha atoms with " + open),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("Doing NMA"), std::string::npos);
+        EXPECT_FALSE(fileExists(dir.file("adk_vlk.pdb")));
+        EXPECT_FALSE(fileExists(dir.file("adk_linear.pdb")));
+    }
 }
 
 TEST_F(ReferenceRun, OutlierCyclesOnlyTightenTheSuperposition) {

@@ -145,12 +145,14 @@ TEST_F(RobustnessRun, SpecialFilesAreNotReadAsLists) {
     for (const Case& c : cases) {
         for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/urandom")}) {
             if (!pathExists(path)) continue;
-            // A FIFO or a device would block or never end: refused at once, the run ends with status 1.
+            // A FIFO or a device would block or never end: refused at once, the run ends with status 1 before the
+            // analysis.
             const RunResult r = runVelk({"in.pdb", c.option, path, "-s", "0"}, dir);
             EXPECT_EQ(r.status, 1) << c.option << " " << path;
             EXPECT_LT(r.wallSeconds, 20.0);
             EXPECT_NE(r.out.find(c.message), std::string::npos) << c.option << " " << path;
-            EXPECT_NE(item(r.out, "Number of computed modes"), "<missing>");
+            EXPECT_EQ(r.err.rfind("Error: " + path + ": ", 0), 0u) << r.err;
+            EXPECT_EQ(item(r.out, "Number of computed modes"), "<missing>");
         }
     }
 }
@@ -189,12 +191,19 @@ TEST_F(RobustnessRun, OutputsNeverReplaceInputs) {
     EXPECT_EQ(item(r.out, "Error : output would overwrite an input file"), "link.log");
     EXPECT_EQ(readFile(dir + "/in.pdb"), original);
     EXPECT_TRUE(fileExists(dir + "/link_vlk_1.pdb"));  // the other outputs are written
+
+    // The Hex transforms file is an input too, though nothing reads it.
+    writeFile(dir + "/hex_vlk_1.pdb", "Hex transforms\n");
+    r = runVelk({"in.pdb", "--hex", "hex_vlk_1.pdb", "-o", "hex", "-n", "1", "-s", "2"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(item(r.out, "Error : output would overwrite an input file"), "hex_vlk_1.pdb");
+    EXPECT_EQ(readFile(dir + "/hex_vlk_1.pdb"), "Hex transforms\n");
 }
 
 TEST_F(RobustnessRun, OptionValuesAreNeverStructures) {
     // A block file named .pdb next to an input and a reference: the reference stays the reference.
-    copyFile(fixture("two_residues.pdb"), dir + "/in.pdb");
-    copyFile(fixture("two_residues.pdb"), dir + "/ref.pdb");
+    copyFile(fixture("1ubi.pdb"), dir + "/in.pdb");
+    copyFile(fixture("1ubi.pdb"), dir + "/ref.pdb");
     writeFile(dir + "/b.pdb", "A1\nA2\n");
     const RunResult r = runVelk({"in.pdb", "ref.pdb", "--blocks", "b.pdb", "-o", "out.pdb", "-s", "0"}, dir);
     EXPECT_EQ(r.status, 0) << r.out;
@@ -213,12 +222,11 @@ TEST_F(RobustnessRun, RunsWithoutModesWriteNoNan) {
     EXPECT_FALSE(holdsNan(r.out));
     EXPECT_FALSE(fileExists(dir + "/one_vlk_1.pdb"));
     EXPECT_FALSE(holdsNan(readFile(dir + "/one.log")));
-    // An amplitude far beyond any structure, minimised: the frames are written as the motion left them, and no
-    // energy that is not a number is logged.
+    // The largest amplitude the command line takes, minimised: the frames are written as the motion left them, and
+    // no energy that is not a number is logged.
     copyFile(fixture("two_residues.pdb"), dir + "/in.pdb");
-    r = runVelk({"in.pdb", "-a", "1e300", "-m", "-n", "1", "-s", "3", "-o", "far"}, dir);
+    r = runVelk({"in.pdb", "-a", "10000", "-m", "-n", "1", "-s", "3", "-o", "far"}, dir);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Warning: energy or gradient not finite, structure not minimized"), std::string::npos);
     EXPECT_FALSE(holdsNan(r.out));
     EXPECT_FALSE(holdsNan(readFile(dir + "/far_vlk_1.pdb")));
 }

@@ -192,11 +192,12 @@ TEST(TrajectoryRun, DisplacementFileWithWeights) {
     EXPECT_NE(r.out.find(logItem("Error Reading Weigths at position") + "3\n"), std::string::npos);
     EXPECT_EQ(count(r.out, "\nmode="), 3);
 
-    // A displacement file that cannot be read: said so, and the structure is analysed alone.
+    // A displacement file that cannot be read: said so, and the run ends before any analysis.
     RunResult const missing = runVelk({fixturePath("1ubi.pdb"), "--coords", dir + "/none.txt", "-s", "0"}, dir);
-    ASSERT_EQ(missing.status, 0) << missing.err;
+    EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find(logItem("Error opening/reading file") + dir + "/none.txt\n"), std::string::npos);
-    EXPECT_NE(missing.out.find("Constructing Hessian"), std::string::npos);
+    EXPECT_EQ(missing.err, "Error: " + dir + "/none.txt: the displacement file cannot be opened\n");
+    EXPECT_EQ(missing.out.find("Constructing Hessian"), std::string::npos);
 }
 
 TEST(TrajectoryRun, ModelListOnAReference) {

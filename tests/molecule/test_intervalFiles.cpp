@@ -243,16 +243,73 @@ TEST(cBlockList, MissingFileIsReportedAndLeavesTheListEmpty) {
     for (bool fixed : {false, true}) {
         Logged log;
         cBlockList list(&log.info);
+        bool read = true;
         captureStdout([&] {
-            if (fixed)
-                list.readFromFixedFile("/nonexistent/blocks.txt");
-            else
-                list.readFromFile("/nonexistent/blocks.txt", true);
+            read = fixed ? list.readFromFixedFile("/nonexistent/blocks.txt")
+                         : list.readFromFile("/nonexistent/blocks.txt", true);
         });
+        EXPECT_FALSE(read);
         EXPECT_TRUE(list.blocks.empty());
         EXPECT_NE(log.text().find(fixed ? "Cannot open Fixed Residues file" : "Cannot open Rigid Block file"),
                   std::string::npos);
         EXPECT_EQ(log.text().find("Number of"), std::string::npos);
+    }
+}
+
+// Text that looks like an interval but names something an interval cannot hold is refused with the reason, not
+// read as another interval: a chain identifier of two letters, a residue's insertion code, text after the interval.
+TEST(cBlockList, TokensAreReadWholeOrRefused) {
+    struct Case {
+        std::string token;
+        std::vector<std::tuple<char, int, int>> intervals;  // empty: refused
+        std::string reason;
+    };
+    std::vector<Case> const cases = {
+        {"A0:4", {{'A', 0, 4}}, ""},
+        {"AA000:AA004", {}, "a chain identifier of more than one letter"},
+        {"A000:AA004", {}, "a chain identifier of more than one letter"},
+        {"AB12", {}, "a chain identifier of more than one letter"},
+        {"A2A:3", {}, "a residue with an insertion code (intervals name residue numbers only)"},
+        {"A2A", {}, "a residue with an insertion code"},
+        {"A2:A3B", {}, "text after the residue interval"},
+        {"A2:3x", {}, "a residue with an insertion code"},
+        {"A2:A3", {{'A', 2, 3}}, ""},
+        {"A12-45", {{'A', 12, 45}}, ""},
+        {"A5:B7", {{'A', 5, 10000}, {'B', 0, 7}}, ""},
+    };
+    for (Case const& c : cases) {
+        Logged log;
+        cBlockList list = readBlocks(log, c.token + "\n", true);
+        SCOPED_TRACE(c.token);
+        ASSERT_EQ(list.blocks.size(), 1u);
+        EXPECT_EQ(intervalsOf(list.blocks[0]), c.intervals);
+        if (c.reason.empty()) continue;
+        std::string const line = log.text().substr(log.text().find("Skipped token on line 1"));
+        EXPECT_NE(line.find(" : " + c.reason), std::string::npos) << line;
+        EXPECT_NE(line.find(": " + c.token + "\n"), std::string::npos) << line;
+    }
+}
+
+// A residue in two blocks cannot move with both: the first residues two blocks share are named, whichever way
+// they meet (equal intervals, one inside the other, overlapping ends, a two-chain form); the fixed-residue layout
+// of the same text is read the same way.
+TEST(cBlockList, BlocksSharingResiduesAreNamed) {
+    struct Case {
+        std::string file;
+        std::string shared;  // empty: every residue in one block at most
+    };
+    std::vector<Case> const cases = {
+        {"A1:5\nA6:9\nB1:5\n", ""},
+        {"A1:5 A6\nA7:9\n", ""},
+        {"A1:5\nA1:5\n", "rigid blocks 1 and 2 share residues A1:5"},
+        {"A1:20\nB1\nA5:8\n", "rigid blocks 1 and 3 share residues A5:8"},
+        {"A1:10\nA8:12\n", "rigid blocks 1 and 2 share residues A8:10"},
+        {"C3\nA500:B20\nB7\n", "rigid blocks 2 and 3 share residues B7"},
+    };
+    for (Case const& c : cases) {
+        Logged log;
+        cBlockList list = readBlocks(log, c.file, true);
+        EXPECT_EQ(list.sharedResidues(), c.shared) << c.file;
     }
 }
 

@@ -410,30 +410,24 @@ TEST(PocketOutput, UbiquitinTessellationOpensThePocket) {
         EXPECT_GT(summedVolume(tetrahedra, pointsOf(t.frames[i])), summedVolume(tetrahedra, pointsOf(t.frames[i - 1])));
 }
 
-TEST(PocketOutput, UnreadableTessellationWritesTheInputAndSaysWhy) {
+TEST(PocketOutput, UnusableTessellationEndsTheRunAndSaysWhy) {
+    // A file that cannot be opened, and one without a tetrahedron of the structure's atoms: there is no pocket to
+    // open, and a trajectory of unmoved frames would pass for one.
     TempDirectory dir;
-    auto d = std::make_unique<Driver>();
-    d->params.outputMask = dir.path() + "/ubi";
-    d->params.voronotaFile = dir.path() + "/missing.vertices";
-    cVLK& vlk = *d->vlk;
-    vlk.readPDB(vlk.molecule, fixturePath("1ubi.pdb"));
-    vlk.readVoronota();
-    vlk.constructHessian();
-    vlk.doNMA();
-    vlk.writeOtput();
-    EXPECT_NE(d->log().find(logItem("Error while opening file") + dir.path() + "/missing.vertices\n"),
-              std::string::npos);
-    EXPECT_NE(
-        d->log().find(logItem("Pocket volume gradient") + "zero (no tetrahedra): every frame is the input structure\n"),
-        std::string::npos);
-    TrajectoryFile const t = readTrajectoryFile(dir.path() + "/ubi_vlk_open.pdb");
-    ASSERT_EQ(t.frames.size(), 10u);
-    std::vector<cVector3> const input = pointsOf(vlk.molecule.atoms);
-    for (auto const& frame : t.frames) {
-        std::vector<cVector3> const p = pointsOf(frame);
-        ASSERT_EQ(p.size(), input.size());
-        double worst = 0.0;
-        for (size_t j = 0; j < input.size(); ++j) worst = std::max(worst, (p[j] - input[j]).norm());
-        EXPECT_LT(worst, 1e-3);
+    std::string const far = writeFile(dir.path() + "/far.vertices", "700 701 702 703 0 0 0 1\n");
+    struct Case {
+        std::string file;
+        char const* reason;
+    };
+    for (Case const& c : {Case{dir.path() + "/missing.vertices", "the tessellation file cannot be opened"},
+                          Case{far, "no line is a tetrahedron of the structure's atoms"}}) {
+        EXPECT_EXIT(
+            {
+                Driver d;
+                d.params.voronotaFile = c.file;
+                d.vlk->readPDB(d.vlk->molecule, fixturePath("1ubi.pdb"));
+                d.vlk->readVoronota();
+            },
+            ::testing::ExitedWithCode(1), "Error: " + c.file + ": " + c.reason);
     }
 }

@@ -136,18 +136,19 @@ TEST(TrajectoryInputs, DcdFramesOfTheInputAtoms) {
     for (double w : d.vlk->trajectory->frameWeights) EXPECT_DOUBLE_EQ(w, 1.0 / frames);
     EXPECT_NE(d.vlk->info->logText.find("Number of frames read"), std::string::npos);
 
-    // Another structure's atom count: no frames, the three items.
+    // Another structure's atom count: the DCD file cannot be used, and the run ends naming both counts.
     std::string const other = fixturePath("adk_open.pdb");
     if (other.empty()) return;
-    Driver mismatch;
-    mismatch.params.dcdFile = dcd;
-    mismatch.vlk->readPDB(mismatch.vlk->molecule, other);
-    EXPECT_EQ(mismatch.vlk->readDCDTrajectory(), 0);
-    EXPECT_FALSE(mismatch.params.isTrajectory);
-    std::string const& log = mismatch.vlk->info->logText;
-    EXPECT_NE(log.find("Error, DCD Natoms do not math PDB Natoms"), std::string::npos);
-    EXPECT_NE(log.find("DCD Natoms"), std::string::npos);
-    EXPECT_NE(log.find("PDB Natoms"), std::string::npos);
+    EXPECT_EXIT(
+        {
+            Driver mismatch;
+            mismatch.params.dcdFile = dcd;
+            mismatch.params.inputFile = other;
+            mismatch.vlk->readPDB(mismatch.vlk->molecule, other);
+            mismatch.vlk->readDCDTrajectory();
+        },
+        ::testing::ExitedWithCode(1),
+        "2k39_truncated.dcd: its frames hold 167 atoms, the structure .*adk_open.pdb has 3341");
 }
 
 TEST(ElasticNetwork, ExcludedIntervalsHaveNoSprings) {
