@@ -66,6 +66,8 @@ class DynamicsType : public cmdline::Constraint<int> {
 public:
     std::string description() const override { return "-1 (Hessian only), 0 (equilibrium) or 1 (nonequilibrium)"; }
     bool check(const int& value) const override { return value >= -1 && value <= 1; }
+};
+
 // An integer that names one of two choices, 0 or 1 (the types of motion tree and of potential).
 class ZeroOrOne : public cmdline::Constraint<int> {
 public:

@@ -256,10 +256,13 @@ TEST_F(CommandLine, NegativeDynamicsTypeBuildsTheHessianAndComputesNoMode) {
         const std::size_t hessian = r.out.find("\nConstructing Hessian...", timing);
         ASSERT_NE(hessian, std::string::npos);
         // Without decoys asked, the Hessian is the last step of the timing table.
-        if (extra.empty())
+        if (extra.empty()) {
             EXPECT_EQ(r.out.find('\n', hessian + 1), r.out.find("\n.....", hessian)) << "the last step timed";
+        }
         EXPECT_FALSE(pathExists(dir + "/ubi_vlk_1.pdb"));
-        if (!extra.empty()) EXPECT_NE(r.out.find("=Skipping decoys: no normal modes="), std::string::npos);
+        if (!extra.empty()) {
+            EXPECT_NE(r.out.find("=Skipping decoys: no normal modes="), std::string::npos);
+        }
     }
 }
 

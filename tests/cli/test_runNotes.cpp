@@ -25,14 +25,16 @@ TEST(RunNotes, OptionsWithoutEffectAreNamedOnceWithTheirReason) {
         {{"--covScaling", "50"}, {"(--covScaling)"}},
         {{"--covScaling", "50", "--fuzzy"}, {}},
         {{"--nlin", "--nIter", "2", "--maxIter", "5"}, {"(--nlin)", "(--nIter)", "(--maxIter)"}},
-        // With a reference (here the structure itself) the transition options act.
-        {{structure, "--nlin", "--nIter", "2", "--maxIter", "5"}, {}},
+        // With a reference the transition options act (ubiquitin toward itself: two residues are too few to
+        // align).
+        {{fixturePath("1ubi.pdb"), "--nlin", "--nIter", "2", "--maxIter", "5"}, {}},
         {{"-f", "3"}, {"(-f 3)"}},
         {{"-f", "2"}, {}},
         {{"-p", "0", "--hex", "h", "--fixed", "fixed.txt"}, {"(-p)", "(--hex)", "(--fixed)"}},
     };
     for (auto const& c : cases) {
-        std::vector<std::string> words = {structure};
+        bool const withReference = c.words.front().find(".pdb") != std::string::npos;
+        std::vector<std::string> words = {withReference ? c.words.front() : structure};
         words.insert(words.end(), c.words.begin(), c.words.end());
         words.insert(words.end(), {"-s", "3", "-o", dir + "/run"});
         RunResult const r = runVelk(words, dir);
