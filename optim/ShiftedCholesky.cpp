@@ -1,5 +1,6 @@
 // Sparse Cholesky factor of A - sigma I: CHOLMOD adds the shift to the diagonal while it factorises, so the
-// matrix is handed over as it is, its compressed arrays read in place.
+// matrix is handed over as it is, its compressed arrays read in place. CHOLMOD takes its memory from the program's
+// buffer allocator, which lays the factor on huge pages.
 #include "ShiftedCholesky.h"
 
 #include <algorithm>
@@ -7,11 +8,26 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "largeBuffer.h"
+
 namespace {
 
 // The index arrays of an Armadillo matrix serve CHOLMOD's 64-bit integer indices as they are.
 static_assert(sizeof(arma::uword) == sizeof(SuiteSparse_long) && std::is_integral<arma::uword>::value,
               "Armadillo's indices must be 64-bit integers");
+
+// CHOLMOD's allocations (the factor above all, which it zeroes before filling) go to the buffer allocator, once
+// for the whole program.
+void useBufferAllocator() {
+    static bool const done = [] {
+        SuiteSparse_config.malloc_func = acquireBuffer;
+        SuiteSparse_config.calloc_func = acquireZeroedBuffer;
+        SuiteSparse_config.realloc_func = resizeBuffer;
+        SuiteSparse_config.free_func = releaseBuffer;
+        return true;
+    }();
+    (void)done;
+}
 
 // The compressed arrays of a matrix, brought up to date with element writes the library still caches.
 arma::sp_mat const& synced(arma::sp_mat const& a) {
@@ -23,6 +39,7 @@ arma::sp_mat const& synced(arma::sp_mat const& a) {
 
 ShiftedCholesky::ShiftedCholesky(arma::sp_mat const& a, Ordering ordering) : n(synced(a).n_rows) {
     if (a.n_rows != a.n_cols) throw std::invalid_argument("ShiftedCholesky: the matrix is not square");
+    useBufferAllocator();
     cholmod_l_start(&common);
     common.print = 0;  // failures are reported through the results
     // Always the supernodal LL' factorisation: for small or very sparse matrices CHOLMOD would otherwise pick a
