@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <vector>
 
 // From this size on a buffer is aligned to a huge page and the kernel is asked to back it with huge pages.
 constexpr std::size_t kLargeBufferBytes = std::size_t{1} << 20;
@@ -45,3 +46,7 @@ struct LargeBufferAllocator {
         return false;
     }
 };
+
+// A vector whose array may grow large.
+template <class T>
+using LargeVector = std::vector<T, LargeBufferAllocator<T>>;
