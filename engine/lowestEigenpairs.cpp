@@ -29,7 +29,9 @@ constexpr arma::uword kMinimumSubspace = 20;
 class CholeskyShiftInverse {
 public:
     CholeskyShiftInverse(arma::sp_mat const& a, double sigma)
-        : n_rows(a.n_rows), n_cols(a.n_cols), factor(a, ShiftedCholesky::Ordering::bySize) {
+        : n_rows(a.n_rows),
+          n_cols(a.n_cols),
+          factor(a, ShiftedCholesky::Ordering::bySize, ShiftedCholesky::Factor::library) {
         valid = factor.factorize(sigma);
     }
 

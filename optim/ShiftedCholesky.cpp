@@ -37,14 +37,14 @@ arma::sp_mat const& synced(arma::sp_mat const& a) {
 
 }  // namespace
 
-ShiftedCholesky::ShiftedCholesky(arma::sp_mat const& a, Ordering ordering) : n(synced(a).n_rows) {
+ShiftedCholesky::ShiftedCholesky(arma::sp_mat const& a, Ordering ordering, Factor kind) : n(synced(a).n_rows) {
     if (a.n_rows != a.n_cols) throw std::invalid_argument("ShiftedCholesky: the matrix is not square");
     useBufferAllocator();
     cholmod_l_start(&common);
     common.print = 0;  // failures are reported through the results
-    // Always the supernodal LL' factorisation: for small or very sparse matrices CHOLMOD would otherwise pick a
-    // simplicial LDL' factorisation, which succeeds on indefinite matrices and so could not tell them apart.
-    common.supernodal = CHOLMOD_SUPERNODAL;
+    // A definite factor is always the supernodal LL': for small or very sparse matrices CHOLMOD would otherwise
+    // pick a simplicial LDL' factorisation, which succeeds on indefinite matrices and so could not tell them apart.
+    if (kind == Factor::definite) common.supernodal = CHOLMOD_SUPERNODAL;
     matrix.nrow = a.n_rows;
     matrix.ncol = a.n_cols;
     matrix.nzmax = a.n_nonzero;

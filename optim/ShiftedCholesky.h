@@ -1,4 +1,4 @@
-// Sparse Cholesky factor of a shifted symmetric matrix A - sigma I (CHOLMOD, supernodal LL'): the fill-reducing
+// Sparse Cholesky factor of a shifted symmetric matrix A - sigma I (CHOLMOD): the fill-reducing
 // ordering is found once, and every new shift costs one numerical factorisation. The one CHOLMOD wrapper of the
 // program: the shift-invert eigen-solution of the network and the trust-region solver both factorise through it.
 #pragma once
@@ -14,15 +14,21 @@ public:
     // kNestedDissectionRows rows, nested dissection from there on), which saves computing two on large matrices.
     enum class Ordering { library, bySize };
     static constexpr arma::uword kNestedDissectionRows = 40000;
+    // The factor: always the supernodal LL', which fails on a matrix that is not positive definite and so tells
+    // it; or the library's choice, which for small or very sparse matrices is a simplicial LDL' that also
+    // factorises indefinite matrices.
+    enum class Factor { definite, library };
 
     // Orders the pattern of A (its upper triangle is read; a missing diagonal element counts as 0). A must
     // outlive this object and keep its arrays: CHOLMOD reads them on every factorisation.
-    explicit ShiftedCholesky(arma::sp_mat const& a, Ordering ordering = Ordering::library);
+    explicit ShiftedCholesky(arma::sp_mat const& a, Ordering ordering = Ordering::library,
+                             Factor kind = Factor::definite);
     ShiftedCholesky(const ShiftedCholesky&) = delete;
     ShiftedCholesky& operator=(const ShiftedCholesky&) = delete;
     ~ShiftedCholesky();
 
-    // Factorises A - sigma I; false (and no usable factor) when that matrix is not positive definite.
+    // Factorises A - sigma I; false (and no usable factor) when that fails, with a definite factor whenever that
+    // matrix is not positive definite.
     bool factorize(double sigma);
     bool isFactorized() const { return factorized; }
     double shift() const { return sigma; }
