@@ -15,10 +15,7 @@ constexpr double kRelativeMoment = 1e-10;
 
 }  // namespace
 
-// Measured on the shared structures (time of the eigen step, dense against shift-invert Lanczos): 1ejg (276
-// reduced coordinates) 51 against 33 ms, cobrotoxin (372) 60 against 20 ms, 1ubi (456) 83 against 26 ms; at 78
-// (1a1p) both take a few milliseconds. The dense decomposition grows with the cube of the size.
-unsigned int NormalModeEngine::denseSolveLimit = 100;
+unsigned int NormalModeEngine::denseSolveLimit = 600;
 
 NormalModeEngine::NormalModeEngine(std::shared_ptr<System const> system,
                                    std::vector<std::array<double, 3>> const& positions,

@@ -148,7 +148,7 @@ public:
     void addRotorCollectivity(arma::vec const& x, arma::vec& y) const;
 
     static constexpr double BOLTZMANN_CONSTANT = 0.0083144621;  // kJ/(mol K)
-    // Up to this many reduced coordinates the problem is solved densely; above, by shift-invert Lanczos.
+    // Below this many reduced coordinates the problem is solved densely; above, by shift-invert Lanczos.
     static unsigned int denseSolveLimit;
 
     cInfo* info = nullptr;                 // borrowed run log; null for the trajectory engine
