@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "cAtomGrid.h"
 #include "cInfo.h"
@@ -22,6 +23,13 @@ System::System(NeighbourList<std::array<double, 3>> const& list, std::vector<dou
     covariance = nullptr;
 }
 
+System::System(sSpringNetwork&& springs, std::vector<double> const& masses, double k, cInfo* info,
+               cParameters* parameters)
+    : info(info), parameters(parameters), nDof(static_cast<unsigned int>(3 * masses.size())), springConstant(k) {
+    buildIsqrtMassMatrix(masses);
+    buildMassWeightedStiffnessMatrix(std::move(springs), static_cast<unsigned int>(masses.size()));
+}
+
 System::System(cTrajectory* trajectory, std::vector<double> const& masses, cInfo* info, cParameters* parameters)
     : info(info), parameters(parameters), nDof(static_cast<unsigned int>(3 * masses.size())) {
     buildIsqrtMassMatrix(masses);
@@ -34,12 +42,11 @@ System::System(std::vector<cPDBAtom>& atoms, double cutoff, double k, cInfo* inf
     cAtomGrid<cPDBAtom, cPDBAtom::cNeighbourList<cPDBAtom>> grid;
     grid.initPointer(atoms.data(), static_cast<int>(atoms.size()), nullptr, cutoff);
     double const pairCount = endRunUnlessNetworkFits(grid, info);
-    cPDBAtom::cNeighbourList<cPDBAtom> pairs;
-    pairs.reserve(static_cast<std::size_t>(pairCount));
-    grid.constructNeighbourList(atoms.data(), static_cast<int>(atoms.size()), &pairs);
-    NeighbourList<std::array<double, 3>> list(pairs);
+    std::vector<bool> const kept(atoms.size(), true);
     buildIsqrtMassMatrix(atoms);
-    buildMassWeightedStiffnessMatrix(list, static_cast<unsigned int>(atoms.size()));
+    buildMassWeightedStiffnessMatrix(springsFromGrid(grid, atoms.data(), static_cast<int>(atoms.size()), kept, nullptr,
+                                                     static_cast<std::size_t>(pairCount)),
+                                     static_cast<unsigned int>(atoms.size()));
     covariance = nullptr;
 }
 
@@ -76,108 +83,47 @@ void System::buildSqrtMassMatrix() {
     sqrtMass = arma::sqrt(mass);
 }
 
-namespace {
-
-using Record = NeighbourList<std::array<double, 3>>::List;
-
-// Per-atom interaction sets: for atom i the record positions entries[start[i] .. start[i] + setSize[i]), ordered by
-// partner atom, one record per partner.
-struct sInteractionSets {
-    std::vector<size_t> start;
-    std::vector<size_t> entries;
-    std::vector<size_t> setSize;
-    size_t totalSetSize = 0;
-    size_t zeroDistance = 0;  // records of two atoms at one place, which enter no set
-};
-
-// The sets by a counting sort on the first atom, then by partner, instead of one tree per atom. A record naming an
-// atom outside 0..n-1, or a second record of the same ordered pair, enters no set: the caller's count check then
-// reports the list as inconsistent.
-sInteractionSets groupInteractions(std::vector<Record> const& records, size_t n) {
-    sInteractionSets sets;
-    sets.start.assign(n + 1, 0);
-    auto usable = [n](Record const& r) {
-        return r.indexA >= 0 && r.indexB >= 0 && static_cast<size_t>(r.indexA) < n && static_cast<size_t>(r.indexB) < n;
-    };
-    for (Record const& r : records) {
-        if (r.d2 == 0.0) {
-            ++sets.zeroDistance;
-            continue;
-        }
-        if (usable(r)) ++sets.start[static_cast<size_t>(r.indexA) + 1];
-    }
-    for (size_t i = 0; i < n; ++i) sets.start[i + 1] += sets.start[i];
-    sets.entries.resize(sets.start[n]);
-    std::vector<size_t> fill(sets.start.begin(), sets.start.end() - 1);
-    for (size_t p = 0; p < records.size(); ++p) {
-        Record const& r = records[p];
-        if (r.d2 == 0.0 || !usable(r)) continue;
-        sets.entries[fill[static_cast<size_t>(r.indexA)]++] = p;
-    }
-    sets.setSize.assign(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        auto first = sets.entries.begin() + static_cast<std::ptrdiff_t>(sets.start[i]);
-        auto last = sets.entries.begin() + static_cast<std::ptrdiff_t>(sets.start[i + 1]);
-        std::stable_sort(first, last, [&records](size_t x, size_t y) { return records[x].indexB < records[y].indexB; });
-        last =
-            std::unique(first, last, [&records](size_t x, size_t y) { return records[x].indexB == records[y].indexB; });
-        sets.setSize[i] = static_cast<size_t>(last - first);
-        sets.totalSetSize += sets.setSize[i];
-    }
-    return sets;
+void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3>> const& list, unsigned int n) {
+    buildMassWeightedStiffnessMatrix(springsFromRecords(list, n), n);
 }
 
-}  // namespace
-
-void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3>> const& list, unsigned int n) {
-    std::vector<Record> const& records = list.list;
-    size_t const recordCount = records.size();
-    sInteractionSets const sets = groupInteractions(records, n);
+void System::buildMassWeightedStiffnessMatrix(sSpringNetwork&& springs, unsigned int n) {
+    size_t const recordCount = springs.records;
+    size_t const springCount = springs.partner.size();
 
     // The list must hold each spring once per atom order: anything else is not the structure's network.
-    if (sets.totalSetSize != recordCount) {
-        if (sets.totalSetSize + sets.zeroDistance == recordCount) {
+    if (springCount != recordCount) {
+        if (springCount + springs.zeroDistance == recordCount) {
             if (info)
-                info->printInfo("Warning : Removed zero-distance itneractions", static_cast<int>(sets.zeroDistance),
+                info->printInfo("Warning : Removed zero-distance itneractions", static_cast<int>(springs.zeroDistance),
                                 "interactions");
         } else {
-            if (info)
-                info->printInfo("Error : Hessian contains only", static_cast<int>(sets.totalSetSize), "interactions");
+            if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(springCount), "interactions");
             endRun(kRunFailedStatus);
         }
     }
 
-    size_t const expectedValues = 9 * (recordCount - sets.zeroDistance) + 9 * static_cast<size_t>(n);
+    size_t const expectedValues = 9 * (recordCount - springs.zeroDistance) + 9 * static_cast<size_t>(n);
     // 24 bytes per stored entry of the sparse matrix.
     if (info) info->printMemory("Memory required for the Hessian matrix", 24.0 * static_cast<double>(expectedValues));
 
     // Every atom with at least one spring gives its diagonal block and one block per partner; an atom without
     // any gives nothing, not even its diagonal.
     size_t producedValues = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (sets.setSize[i] > 0) producedValues += 9 * (sets.setSize[i] + 1);
-    if (producedValues != expectedValues) {
+    for (size_t i = 0; i < n && i + 1 < springs.start.size(); ++i)
+        if (springs.start[i + 1] > springs.start[i])
+            producedValues += 9 * (springs.start[i + 1] - springs.start[i] + 1);
+    if (producedValues != expectedValues || springs.start.size() != static_cast<size_t>(n) + 1 ||
+        springs.position.size() != n) {
         if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(producedValues), "values");
         endRun(kRunFailedStatus);
     }
 
-    // The springs, kept in place of K: partner and squared distance per spring, a position per atom (the
-    // positions of a record are those of its two atoms).
-    springStart.assign(static_cast<size_t>(n) + 1, 0);
-    springPartner.resize(sets.totalSetSize);
-    springDistance2.resize(sets.totalSetSize);
-    springPosition.assign(n, {0.0, 0.0, 0.0});
-    size_t spring = 0;
-    for (size_t i = 0; i < n; ++i) {
-        size_t const* set = sets.entries.data() + sets.start[i];
-        for (size_t e = 0; e < sets.setSize[i]; ++e, ++spring) {
-            Record const& r = records[set[e]];
-            springPartner[spring] = static_cast<unsigned int>(r.indexB);
-            springDistance2[spring] = r.d2;
-            springPosition[i] = r.positionA;
-        }
-        springStart[i + 1] = spring;
-    }
+    // The springs, kept in place of K.
+    springStart = std::move(springs.start);
+    springPartner = std::move(springs.partner);
+    springDistance2 = std::move(springs.distance2);
+    springPosition = std::move(springs.position);
     elasticNetwork = true;
 
     if (info) {

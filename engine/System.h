@@ -8,6 +8,7 @@
 
 #include "NeighbourList.h"
 #include "cPDBAtom.h"
+#include "springNetwork.h"
 
 class cInfo;
 class cParameters;
@@ -19,6 +20,8 @@ public:
     // spring constant k. The count checks end the process with status 0 after their log lines.
     System(NeighbourList<std::array<double, 3>> const& list, std::vector<double> const& masses, double k, cInfo* info,
            cParameters* parameters);
+    // The same from the springs themselves (springsFromGrid), which the system takes over.
+    System(sSpringNetwork&& springs, std::vector<double> const& masses, double k, cInfo* info, cParameters* parameters);
     // A trajectory system: masses only, no Hessian; borrows the trajectory's covariance when it has one.
     System(cTrajectory* trajectory, std::vector<double> const& masses, cInfo* info, cParameters* parameters);
     // Builds its own interaction list over all atoms within the cutoff, then the Hessian. Offered for callers outside
@@ -33,6 +36,7 @@ public:
     // Checks the interaction list, writes the Hessian's log lines and keeps its springs; K itself is assembled only
     // by assembleHessian, for the steps that read it whole.
     void buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3>> const& list, unsigned int n);
+    void buildMassWeightedStiffnessMatrix(sSpringNetwork&& springs, unsigned int n);
     // Whether the system is an elastic network (a Hessian from springs) rather than a trajectory (masses only).
     bool hasHessian() const { return elasticNetwork; }
     // The mass-weighted Hessian K = M^-1/2 H M^-1/2 (3N x 3N, explicit zero values stored), assembled from the
@@ -52,11 +56,12 @@ public:
     arma::vec mass;                     // m_i
     // The springs of the network, from which every block of K is generated: per kept atom i its partners in
     // increasing order, springPartner[springStart[i] .. springStart[i + 1]), with the squared distance of each spring
-    // as the interaction list gives it; springPosition[i] is the atom's position. Empty for a trajectory system.
-    std::vector<size_t> springStart;
-    std::vector<unsigned int> springPartner;
-    std::vector<double> springDistance2;
-    std::vector<std::array<double, 3>> springPosition;
+    // as the grid or the interaction list gives it; springPosition[i] is the atom's position. Empty for a trajectory
+    // system.
+    LargeVector<size_t> springStart;
+    LargeVector<unsigned int> springPartner;
+    LargeVector<double> springDistance2;
+    LargeVector<std::array<double, 3>> springPosition;
     arma::mat const* covariance = nullptr;  // borrowed trajectory covariance; never freed here
     std::vector<arma::vec> nullSpace;       // filled only by buildNullSpace
     unsigned int nDof = 0;                  // 3 x number of masses

@@ -2,11 +2,10 @@
 // a supernodal Cholesky factor; its largest eigenvalues 1/(lambda - sigma) are the smallest lambda of A.
 #include "lowestEigenpairs.h"
 
-#include <cholmod.h>
+#include "ShiftedCholesky.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <exception>
 #include <limits>
 #include <new>
@@ -25,120 +24,32 @@ constexpr int kMaxIterations = 1000;
 // a small fraction of the diagonal, yet far above the rounding of the zero eigenvalues of the rigid-body motions,
 // so that A - sigma I is positive definite and the zero cluster stays apart from the wanted pairs.
 constexpr double kShiftFraction = -1e-8;
-// Fill-reducing ordering of the factorisation: minimum degree below this many rows, nested dissection from here
-// on. Minimum degree is the faster to compute and its factor about as sparse up to some 25,000 reduced coordinates;
-// on a ribosome (85,308) nested dissection gives 22.3 million factor entries against 25.1 and factorises in 0.74 s
-// against 0.95. Each is the choice the library's default makes at these sizes.
-constexpr arma::uword kNestedDissectionRows = 40000;
 // Smallest Lanczos subspace: with few pairs asked, a subspace of twice their number converges slowly.
 constexpr arma::uword kMinimumSubspace = 20;
 
-// Cholesky factor of A - sigma I, presented to the Lanczos solver as the operator x -> (A - sigma I)^-1 x.
+// The Cholesky factor of A - sigma I, presented to the Lanczos solver as the operator x -> (A - sigma I)^-1 x.
 class CholeskyShiftInverse {
 public:
-    CholeskyShiftInverse(arma::sp_mat const& a, double sigma) : n_rows(a.n_rows), n_cols(a.n_cols) {
-        cholmod_l_start(&common);
-        common.print = 0;  // failures are reported by the caller
-        started = true;
-
-        // Upper triangle, diagonal shifted; a missing diagonal entry is inserted.
-        std::vector<SuiteSparse_long> columnStart(n_cols + 1, 0);
-        std::vector<SuiteSparse_long> rows;
-        std::vector<double> values;
-        rows.reserve(a.n_nonzero / 2 + n_cols);
-        values.reserve(a.n_nonzero / 2 + n_cols);
-        for (arma::uword c = 0; c < n_cols; ++c) {
-            bool diagonal = false;
-            for (arma::uword p = a.col_ptrs[c]; p < a.col_ptrs[c + 1]; ++p) {
-                arma::uword const r = a.row_indices[p];
-                if (r > c) break;
-                double v = a.values[p];
-                if (r == c) {
-                    v -= sigma;
-                    diagonal = true;
-                }
-                rows.push_back(static_cast<SuiteSparse_long>(r));
-                values.push_back(v);
-            }
-            if (!diagonal) {
-                rows.push_back(static_cast<SuiteSparse_long>(c));
-                values.push_back(-sigma);
-            }
-            columnStart[c + 1] = static_cast<SuiteSparse_long>(rows.size());
-        }
-        cholmod_sparse matrix{};
-        matrix.nrow = n_rows;
-        matrix.ncol = n_cols;
-        matrix.nzmax = rows.size();
-        matrix.p = columnStart.data();
-        matrix.i = rows.data();
-        matrix.x = values.data();
-        matrix.stype = 1;
-        matrix.itype = CHOLMOD_LONG;
-        matrix.xtype = CHOLMOD_REAL;
-        matrix.dtype = CHOLMOD_DOUBLE;
-        matrix.sorted = 1;
-        matrix.packed = 1;
-
-        // One fill-reducing ordering instead of the library's default, which computes minimum degree and, when its
-        // fill is high, nested dissection as well, to keep the sparser. Should nested dissection be unavailable,
-        // the default is taken.
-        common.nmethods = 1;
-        common.method[0].ordering = n_rows < kNestedDissectionRows ? CHOLMOD_AMD : CHOLMOD_METIS;
-        factor = cholmod_l_analyze(&matrix, &common);
-        if (!factor) {
-            common.nmethods = 0;
-            common.status = CHOLMOD_OK;
-            factor = cholmod_l_analyze(&matrix, &common);
-        }
-        if (!factor) return;
-        if (!cholmod_l_factorize(&matrix, factor, &common) || common.status != CHOLMOD_OK || factor->minor < factor->n)
-            return;
-        valid = true;
-    }
-    CholeskyShiftInverse(const CholeskyShiftInverse&) = delete;
-    CholeskyShiftInverse& operator=(const CholeskyShiftInverse&) = delete;
-    ~CholeskyShiftInverse() {
-        if (solution) cholmod_l_free_dense(&solution, &common);
-        if (workY) cholmod_l_free_dense(&workY, &common);
-        if (workE) cholmod_l_free_dense(&workE, &common);
-        if (factor) cholmod_l_free_factor(&factor, &common);
-        if (started) cholmod_l_finish(&common);
+    CholeskyShiftInverse(arma::sp_mat const& a, double sigma)
+        : n_rows(a.n_rows),
+          n_cols(a.n_cols),
+          factor(a, ShiftedCholesky::Ordering::bySize, ShiftedCholesky::Factor::library) {
+        valid = factor.factorize(sigma);
     }
 
     bool isValid() const { return valid; }
-    // Whether the factorisation failed for lack of memory rather than for the matrix.
-    bool ranOutOfMemory() const { return common.status == CHOLMOD_OUT_OF_MEMORY; }
 
     // y = (A - sigma I)^-1 x; x and y hold n_rows values.
     void perform_op(double const* x, double* y) const {
         stopIfInterrupted();
-        cholmod_dense rhs{};
-        rhs.nrow = n_rows;
-        rhs.ncol = 1;
-        rhs.nzmax = n_rows;
-        rhs.d = n_rows;
-        rhs.x = const_cast<double*>(x);
-        rhs.xtype = CHOLMOD_REAL;
-        rhs.dtype = CHOLMOD_DOUBLE;
-        if (!cholmod_l_solve2(CHOLMOD_A, factor, &rhs, nullptr, &solution, nullptr, &workY, &workE, &common)) {
-            if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
-            throw std::runtime_error("Cholesky solve failed");
-        }
-        double const* s = static_cast<double const*>(solution->x);
-        std::copy(s, s + n_rows, y);
+        factor.solve(x, y);
     }
 
     arma::uword n_rows;
     arma::uword n_cols;
 
 private:
-    mutable cholmod_common common{};
-    cholmod_factor* factor = nullptr;
-    mutable cholmod_dense* solution = nullptr;
-    mutable cholmod_dense* workY = nullptr;
-    mutable cholmod_dense* workE = nullptr;
-    bool started = false;
+    ShiftedCholesky factor;
     bool valid = false;
 };
 
@@ -187,7 +98,6 @@ LowestEigenpairsResult solveConnected(arma::sp_mat const& matrix, unsigned int p
         double const sigma = kShiftFraction * (meanDiagonal > 0.0 ? meanDiagonal : 1.0);
         CholeskyShiftInverse op(matrix, sigma);
         if (!op.isValid()) {
-            if (op.ranOutOfMemory()) throw std::bad_alloc();
             result.failure = "Cholesky factorisation failed";
             return result;
         }

@@ -33,7 +33,7 @@ arma::sp_mat reducedHessianByProducts(System const& system, arma::sp_mat const& 
 // Each atom's block and its three rows of P within the block's six columns (18 values, row by row). False when
 // some atom has entries in the columns of two blocks.
 bool atomProjectionRows(arma::sp_mat const& projection, std::vector<std::int64_t>& atomBlock,
-                        std::vector<double>& rows) {
+                        LargeVector<double>& rows) {
     projection.sync();  // the compressed arrays are read directly
     arma::uword const atoms = projection.n_rows / 3;
     atomBlock.assign(atoms, kNoBlock);
@@ -75,7 +75,7 @@ bool reducedHessianFromSprings(System const& system, arma::sp_mat const& project
         (!columns.empty() && columns.back() >= projection.n_cols))
         return false;
     std::vector<std::int64_t> atomBlock;
-    std::vector<double> projectionRows;
+    LargeVector<double> projectionRows;
     return atomProjectionRows(projection, atomBlock, projectionRows);
 }
 
@@ -84,7 +84,7 @@ arma::sp_mat assembleReducedHessian(System const& system, arma::sp_mat const& pr
     if (!reducedHessianFromSprings(system, projection, columns))
         return reducedHessianByProducts(system, projection, columns);
     std::vector<std::int64_t> atomBlock;
-    std::vector<double> projectionRows;
+    LargeVector<double> projectionRows;
     atomProjectionRows(projection, atomBlock, projectionRows);
 
     size_t const blocks = (projection.n_cols + kBlockColumns - 1) / kBlockColumns;
@@ -122,7 +122,7 @@ arma::sp_mat assembleReducedHessian(System const& system, arma::sp_mat const& pr
     // The 6x6 block of every block pair (b1, b2): H(6 b1 + q1, 6 b2 + q2) = sum over the rows j of b1's atoms, in
     // increasing order, of P(j, 6 b1 + q1) (K P)(j, 6 b2 + q2), where (K P)(j, c) = sum over the rows l of b2's atoms,
     // in increasing order, of K(j, l) P(l, c): the order of the sparse products.
-    std::vector<double> pairValues(pairBlock.size() * kBlockColumns * kBlockColumns, 0.0);
+    LargeVector<double> pairValues(pairBlock.size() * kBlockColumns * kBlockColumns, 0.0);
     std::vector<double> rowBlocks;
     std::vector<size_t> partners;
     std::vector<double> stiffnessTimesProjection;  // per partner block of the atom: its 3 x 6 rows of K P

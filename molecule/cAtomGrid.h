@@ -136,25 +136,32 @@ public:
         }
     }
 
+    // Calls visit(member, d2) for every binned item closer than cellSize to the position (the query itself
+    // included when it is binned), grouped by cell with the position's own cell last. Nothing for a position in
+    // the grid's border cells or outside it.
+    template <class Visit>
+    void visitNeighbours(cVector3 const& p, Visit&& visit) const {
+        double const cutoff2 = cellSize * cellSize;
+        sCellKey key;
+        if (!usable || !cellOf(p, 1, key)) return;
+        for (auto const& offset : scanOrder) {
+            cCellPDB<T> const* cell = find(key, offset);
+            if (!cell) continue;
+            for (int j = 0; j <= cell->occupied; ++j) {
+                T* member = cell->members[j];
+                double const d2 = distance2(p, itemPosition(*member));
+                if (cutoff2 > d2) visit(member, d2);
+            }
+        }
+    }
+
     // Appends to the list, for each query in order, every binned item closer than cellSize (the query itself
     // included, each pair once per order), grouped by cell with the query's own cell last. Returns the size of
     // the list afterwards.
     std::size_t constructNeighbourList(T* queries, int n, NeighbourList* pairs) const {
-        double const cutoff2 = cellSize * cellSize;
         for (int q = 0; q < n; ++q) {
             T* query = &queries[q];
-            cVector3 const& p = itemPosition(*query);
-            sCellKey key;
-            if (!usable || !cellOf(p, 1, key)) continue;
-            for (auto const& offset : scanOrder) {
-                cCellPDB<T> const* cell = find(key, offset);
-                if (!cell) continue;
-                for (int j = 0; j <= cell->occupied; ++j) {
-                    T* member = cell->members[j];
-                    double const d2 = distance2(p, itemPosition(*member));
-                    if (cutoff2 > d2) pairs->push_back({member, query, d2});
-                }
-            }
+            visitNeighbours(itemPosition(*query), [&](T* member, double d2) { pairs->push_back({member, query, d2}); });
         }
         return pairs->size();
     }

@@ -15,10 +15,9 @@ struct sNetworkBudget {
     bool fits() const { return bytes <= available; }
 };
 
-// Bytes per ordered pair at the network's peak: the grid's pair list (24 bytes, reserved to the pair count) and
-// the interaction list built from it (72 bytes) are alive together; the springs kept afterwards (the interaction
-// list, the per-atom sets and the spring arrays, 92 bytes) take less. Measured peaks on 1ubi, adenylate kinase and
-// 6zu5 stay within this figure plus what the process held before.
+// Bytes per ordered pair at the network's peak: the springs are read off the grid into arrays of 12 bytes a pair,
+// and the reduced Hessian and its factorisation that follow take most of the rest. Measured peaks on 1ubi,
+// adenylate kinase and 6zu5 (4.4 million pairs, 533 MB) stay within this figure plus what the process held before.
 constexpr double kNetworkBytesPerPair = 100.0;
 
 // The ordered pairs within the cutoff counted one by one (up to the first that would not fit in the memory

@@ -13,7 +13,11 @@
 #include "runInterruption.h"
 
 BorderedShiftInverse::BorderedShiftInverse(arma::sp_mat const& H, arma::vec const& g)
-    : n_rows(H.n_rows + 1), n_cols(H.n_rows + 1), g(g), cholesky(H), normG(arma::norm(g)) {
+    : n_rows(H.n_rows + 1),
+      n_cols(H.n_rows + 1),
+      g(g),
+      cholesky(H, ShiftedCholesky::Ordering::bySize),
+      normG(arma::norm(g)) {
     // Gershgorin discs give a lower bound of the spectrum; a diagonal position without element holds 0.
     H.sync();
     arma::vec diagonal(H.n_rows, arma::fill::zeros);

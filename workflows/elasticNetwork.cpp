@@ -1,11 +1,12 @@
 // Elastic network set-up: atoms without neighbours set aside, kept-atom arrays with rigid-block numbers, the
-// interaction list and the Hessian system.
+// springs of the network and the Hessian system.
 #include <memory>
+#include <utility>
 
-#include "NeighbourList.h"
 #include "cAtomGrid.h"
 #include "cVLK.h"
 #include "networkBudget.h"
+#include "springNetwork.h"
 
 int cVLK::computeIndices(std::vector<cPDBAtom>& atoms, double& totalMass) {
     positions.clear();
@@ -65,20 +66,16 @@ void cVLK::constructHessian() {
 
     computeIndices(atoms, molecule.totalMass);
 
-    // The pair list carries pointers to the atoms; their indices are now the kept-atom numbers.
-    auto pairs = std::make_unique<cPDBAtom::cNeighbourList<cPDBAtom>>();
-    pairs->reserve(static_cast<std::size_t>(pairCount));
-    grid.constructNeighbourList(atoms.data(), n, pairs.get());
-    info->printInfo("Number of interactions", static_cast<int>(pairs->size()));
+    // The springs straight from the grid; the atoms' indices are now the kept-atom numbers.
+    std::vector<bool> kept(atoms.size());
+    for (size_t i = 0; i < atoms.size(); ++i) kept[i] = atomBlockIds[i] >= 0;
+    bool const exclude = exclusionList && exclusionList->size() > 0;
+    sSpringNetwork springs = springsFromGrid(grid, atoms.data(), n, kept, exclude ? exclusionList.get() : nullptr,
+                                             static_cast<std::size_t>(pairCount));
+    info->printInfo("Number of interactions", static_cast<int>(springs.interactions));
     info->printInfo("Interaction cutoff distance", params->cutoff, "A");
     if (params->fuzzy) info->printInfo("Regularizing loose interactions by", params->covScaling);
+    if (exclude) info->printInfo("Number of excluded interactions", springs.excluded);
 
-    bool const markCovalent = params->covScaling != 1.0;
-    bool const exclude = exclusionList && exclusionList->size() > 0;
-    auto list = std::make_unique<NeighbourList<std::array<double, 3>>>(*pairs, markCovalent,
-                                                                       exclude ? exclusionList.get() : nullptr);
-    pairs.reset();
-    if (exclude) info->printInfo("Number of excluded interactions", list->excludedCount);
-
-    system = std::make_shared<System>(*list, masses, params->springConstant, info.get(), params);
+    system = std::make_shared<System>(std::move(springs), masses, params->springConstant, info.get(), params);
 }

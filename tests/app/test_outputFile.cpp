@@ -94,7 +94,9 @@ TEST(OutputFile, AFileAppearsUnderItsNameOnlyWhole) {
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(info.failures, 0);
-        if (std::string(c.what).find("link") != std::string::npos) EXPECT_TRUE(isLink(name));
+        if (std::string(c.what).find("link") != std::string::npos) {
+            EXPECT_TRUE(isLink(name));
+        }
     }
 }
 

@@ -237,7 +237,7 @@ TEST(EigenSolution, OneAtomPerBlockGivesTheNetworkModes) {
         EXPECT_EQ(s.engine->nullSpaceSize, 6u);
         ASSERT_EQ(s.engine->frequencies.n_elem, 10u);
         for (size_t m = 0; m < 10; ++m)
-            EXPECT_NEAR(s.engine->frequencies[m], std::sqrt(values[6 + m]), 1e-6 * std::sqrt(values[6 + m]));
+            EXPECT_NEAR(s.engine->frequencies[m], std::sqrt(values[6 + m]), 1e-8 * std::sqrt(values[6 + m]));
     }
 }
 
@@ -409,7 +409,7 @@ TEST(EigenSolution, AdenylateKinaseAgreesWithDense) {
     EXPECT_EQ(s.engine->nullSpaceSize, 6u);
     ASSERT_EQ(s.engine->frequencies.n_elem, 10u);
     for (size_t m = 0; m < 10; ++m)
-        EXPECT_NEAR(s.engine->frequencies[m], std::sqrt(values[6 + m]), 1e-6 * std::sqrt(values[6 + m]));
+        EXPECT_NEAR(s.engine->frequencies[m], std::sqrt(values[6 + m]), 1e-8 * std::sqrt(values[6 + m]));
 }
 
 // A reduced problem that cannot be solved (a spring of undefined length makes the Hessian NaN): five attempts with
