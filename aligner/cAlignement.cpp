@@ -24,17 +24,20 @@ bool IsGapChar(char c) {
 Seq* MoleculeSequence(const cMolecule& m, bool& usable) {
     Seq* s = new Seq;
     s->reserve(200);
-    usable = false;
-    for (const cPDBSegment& chain : m.chains) {
-        for (const auto& entry : chain.residues) {
-            s->push_back(entry.second);
-            if (entry.second != 'x') usable = true;
-        }
-    }
+    for (const cPDBSegment& chain : m.chains)
+        for (const auto& entry : chain.residues) s->push_back(entry.second);
+    usable = cAlignement::hasResidueCode(m);
     return s;
 }
 
 }  // namespace
+
+bool cAlignement::hasResidueCode(const cMolecule& m) {
+    for (const cPDBSegment& chain : m.chains)
+        for (const auto& entry : chain.residues)
+            if (entry.second != 'x') return true;
+    return false;
+}
 
 std::size_t SeqVectHasher::operator()(const SeqVect& v) const {
     std::string text;

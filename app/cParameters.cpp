@@ -18,7 +18,7 @@
 #include "UnlabeledValueArg.h"
 #include "ValueArg.h"
 #include "cInfo.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "programTexts.h"
 
 std::vector<sChangeLog> cParameters::changeLog;
@@ -538,11 +538,12 @@ void cParameters::parseInputArguments(int argc, char** argv) {
     } catch (cmdline::ArgException& e) {
         // A malformed option table: report it and stop, rather than run on a
         // half-filled record.
-        fprintf(stderr, "error: %s for arg %s\n", e.error().c_str(), e.argId().c_str());
-        endRun(1);
+        throw cRunError(1, "error: " + e.error() + " for arg " + e.argId() + "\n");
+    } catch (cRunError const&) {
+        // The parser's own end (help, version, a command-line error): its report is printed already.
+        throw;
     } catch (...) {
-        fputs("unknown error\n", stderr);
-        endRun(1);
+        throw cRunError(1, "unknown error\n");
     }
 
     setDefaults();

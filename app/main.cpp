@@ -1,5 +1,6 @@
 // Entry point: parses the command line and runs the workflow steps in their fixed order, timing each.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -8,10 +9,10 @@
 #include "cInfo.h"
 #include "cParameters.h"
 #include "cRBNode.h"
+#include "cRunError.h"
 #include "cTimer.h"
 #include "cVLK.h"
 #include "cZdockDocking.h"
-#include "endRun.h"
 #include "outputFile.h"
 #include "singleThread.h"
 
@@ -248,10 +249,20 @@ void analyseModes(sRun const& run) {
 
 // A step that asked for more memory than the machine gives ends the run with a message, its log kept (what was
 // allocated has been given back while the exception left the step).
-[[noreturn]] void endRunOutOfMemory(sRun const& run) {
+cRunError outOfMemory(sRun const& run) {
     run.info().printInfo("Error: out of memory, the run needs more memory than is available");
-    std::fputs("Error: out of memory, the run needs more memory than is available\n", stderr);
-    endRun(kRunFailedStatus);
+    return cRunError(kRunFailedStatus, "Error: out of memory, the run needs more memory than is available\n");
+}
+
+// The one place the process ends early. The error's message follows what the run printed, the log files asked
+// for are written, standard output is flushed so that everything printed reaches its reader in order, and the
+// process ends with the error's status: exit handlers run (the aligner's temporary directories go), the objects
+// of main are left as they are (the reference texts are for finished runs only).
+[[noreturn]] void endRun(sRun const& run, cRunError const& error) {
+    error.print();
+    run.vlk.writeLogFiles();
+    std::fflush(stdout);
+    std::exit(error.status());
 }
 
 }  // namespace
@@ -280,10 +291,12 @@ int main(int argc, char** argv) {
         buildDomains(run);
         writeOutputs(run);
         analyseModes(run);
+    } catch (cRunError const& error) {
+        endRun(run, error);
     } catch (std::bad_alloc const&) {
-        endRunOutOfMemory(run);
+        endRun(run, outOfMemory(run));
     } catch (std::length_error const&) {
-        endRunOutOfMemory(run);
+        endRun(run, outOfMemory(run));
     }
 
     vlk->info->setTotalTime(timer.getTime());

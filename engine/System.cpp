@@ -9,7 +9,7 @@
 
 #include "cAtomGrid.h"
 #include "cInfo.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "cParameters.h"
 #include "cTrajectory.h"
 #include "networkBudget.h"
@@ -142,7 +142,7 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
         } else {
             if (info)
                 info->printInfo("Error : Hessian contains only", static_cast<int>(sets.totalSetSize), "interactions");
-            endRun(kRunFailedStatus);
+            throw cRunError(kRunFailedStatus);
         }
     }
 
@@ -157,7 +157,7 @@ void System::buildMassWeightedStiffnessMatrix(NeighbourList<std::array<double, 3
         if (sets.setSize[i] > 0) producedValues += 9 * (sets.setSize[i] + 1);
     if (producedValues != expectedValues) {
         if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(producedValues), "values");
-        endRun(kRunFailedStatus);
+        throw cRunError(kRunFailedStatus);
     }
 
     // The springs, kept in place of K: partner and squared distance per spring, a position per atom (the

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "cVLK.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "resourceLimits.h"
+#include "stringFormat.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void cVLK::endRunUnlessOutputFits() const {
     info->printMemory("Space they need", bytes);
     info->printMemory("Space free for the output", free);
     info->printInfo("Ask for fewer frames (-s) or modes (-n), or write elsewhere (-o)", "");
-    std::fprintf(stderr, "Error: the output trajectories need %.0f Mb, %.0f Mb are free for the output\n",
-                 bytes / 1048576.0, free / 1048576.0);
-    endRun(kRunFailedStatus);
+    throw cRunError(kRunFailedStatus,
+                    formatString("Error: the output trajectories need %.0f Mb, %.0f Mb are free for the output\n",
+                                 bytes / 1048576.0, free / 1048576.0));
 }

@@ -44,11 +44,8 @@ void keepPairs(cMolecule& m, std::vector<std::size_t> const& kept) {
 
 void cVLK::alignModels() {
     info->printInfo("Aligning input PDB file");
-    alignment = std::make_unique<cAlignement>();
-    alignment->info = info.get();
-    alignment->params = params;
     std::vector<cMolecule*> structures = {&molecule, &reference};
-    alignment->align(structures, cMolecule::alignCAlpha);
+    alignChains(structures, cMolecule::alignCAlpha, {params->inputFile, params->referenceFile});
     info->printInfo("Alignement", "");
     alignment->print();
     if (molecule.alignedAtoms.size() != reference.alignedAtoms.size())

@@ -1,7 +1,7 @@
 // Structure inputs of a run: the input, reference and model-list structure files, and the block, exclusion
 // and fixed-residue lists.
 #include "cVLK.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "structureFile.h"
 
 int cVLK::readPDB(cMolecule& target, const std::string& fileName) {
@@ -26,7 +26,7 @@ int cVLK::readPDB(cMolecule& target, const std::string& fileName) {
     info->printInfo("Number of atoms read", nAtoms);
     if (nAtoms == 0) {
         info->printInfo("No atoms read, exiting");
-        endRun(kRunFailedStatus);
+        throw cRunError(kRunFailedStatus);
     }
 
     if (params->minimize) {
