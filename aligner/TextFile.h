@@ -21,8 +21,9 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
     // Closes the stream unless it is a standard stream (which is flushed instead). Pending output
-    // that cannot be written ends the aligner, as a failed write does.
-    virtual ~TextFile();
+    // that cannot be written ends the aligner, as a failed write does (the aligner's error is thrown from here,
+    // unless one is already on its way out).
+    virtual ~TextFile() noexcept(false);
 
     void Init(FILE* file, const char* fileName);
 

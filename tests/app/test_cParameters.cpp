@@ -8,6 +8,7 @@
 
 #include "cParameters.h"
 #include "outputCapture.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -327,13 +328,6 @@ TEST(ParametersParse, BadNumbersAreCommandLineErrors) {
         {{"velk", "in.pdb", "--covScaling", "-5"}, "Value '-5' does not meet constraint: a positive finite number"},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(
-            {
-                fclose(stdout);
-                parseWords(c.words);
-                _Exit(0);
-            },
-            ::testing::ExitedWithCode(1), c.message)
-            << c.words.back();
+        EXPECT_RUN_ERROR(parseWords(c.words), 1, c.message) << c.words.back();
     }
 }

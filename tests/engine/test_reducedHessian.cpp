@@ -86,8 +86,9 @@ TEST(ReducedHessian, EqualsDenseProjectionAndTheSparseProductsForEveryBlockLayou
             NormalModeEngine engine(10u);
             engine.buildRTBProlongationMatrix(positionsOf(atoms), massesOf(atoms), layout.ids, nullptr);
             std::vector<arma::uword> const columns = movingColumns(engine.projection);
-            if (&layout.ids == &loneAtoms)
+            if (&layout.ids == &loneAtoms) {
                 ASSERT_LT(columns.size(), engine.projection.n_cols);  // lone atoms' rotations
+            }
 
             EXPECT_TRUE(reducedHessianFromSprings(system, engine.projection, columns));
             arma::sp_mat const reduced = assembleReducedHessian(system, engine.projection, columns);
