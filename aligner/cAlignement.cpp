@@ -12,6 +12,7 @@
 #include "atomPairs.h"
 #include "cParameters.h"
 #include "chainBlosum.h"
+#include "moleculeAlignment.h"
 #include "muscleDrivers.h"
 
 namespace {
@@ -189,7 +190,7 @@ void cAlignement::align(cMolecule& a, cMolecule& b, cMolecule::alignmentType typ
     a.alignedAtomIndices.clear();
     b.alignedAtomIndices.clear();
 
-    std::unique_ptr<MSA> aligned = a.align(&b, nullptr);
+    std::unique_ptr<MSA> aligned = alignSequences(a, b, nullptr);
     // The driver leaves the rows in guide-tree order; row 0 must be molecule a.
     std::unique_ptr<MSA> stable(new MSA);
     Stabilize(*aligned, *stable);
@@ -217,7 +218,7 @@ void cAlignement::align(std::vector<cMolecule>& molecules, cMolecule::alignmentT
         return;
     }
 
-    std::unique_ptr<MSA> aligned = cMolecule::align(molecules, nullptr);
+    std::unique_ptr<MSA> aligned = alignSequences(molecules, nullptr);
     std::unique_ptr<MSA> stable(new MSA);
     Stabilize(*aligned, *stable);
     current = stable.get();
