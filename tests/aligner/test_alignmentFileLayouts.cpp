@@ -369,7 +369,7 @@ TEST(AlignmentFileLayouts, MalformedMatricesAreRefusedWithAMessage) {
     TempFile file(with("R", "R 7 5 0 -2 -3 1 0 -2 0 -3 -2 2 -1 -3 -2 -1 -1 -3 -2 -3"));
     const std::string warning = captureStream(stderr, [&] {
         TextFile in(file.name());
-        EXPECT_EQ((*ReadMx(in))[g_CharToLetter['R']][0], 7.0f);
+        EXPECT_EQ((*ReadMx(in))[g_CharToLetter[static_cast<unsigned char>('R')]][0], 7.0f);
     });
     EXPECT_EQ(warning, "\n*** WARNING *** Matrix is not symmetrical, R->A=7, A->R=-1\n");
 }
