@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,9 +230,10 @@ cParameters* parseWords(std::vector<std::string> words) {
     static std::vector<char*> argv;
     argv.clear();
     for (std::string& w : storage) argv.push_back(&w[0]);
-    auto* p = new cParameters;
+    // Freed when the parse ends the run; a parsed record is left to the caller's process.
+    auto p = std::make_unique<cParameters>();
     p->parseInputArguments(static_cast<int>(argv.size()), argv.data());
-    return p;
+    return p.release();
 }
 
 #define CHECK_OR_EXIT(cond)                               \

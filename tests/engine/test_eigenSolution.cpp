@@ -422,7 +422,8 @@ TEST(EigenSolutionDeathTest, FailedSolutionsEndTheRunAfterFiveAttempts) {
         EXPECT_RUN_ERROR(
             {
                 dup2(2, 1);
-                NormalModeEngine engine(system, positionsOf(atoms), massesOf(atoms), ids, 10, 273.0, new cInfo(65));
+                cInfo info(65);
+                NormalModeEngine engine(system, positionsOf(atoms), massesOf(atoms), ids, 10, 273.0, &info);
             },
             1,
             "increasing nModes to.* : 20\n(.|\n)*: 40\n(.|\n)*: 80\n(.|\n)*: 160\n(.|\n)*: 320\n(.|\n)*"

@@ -160,7 +160,8 @@ TEST(HessianDeathTest, InconsistentNetworksEndTheRun) {
         EXPECT_RUN_ERROR(
             {
                 dup2(2, 1);
-                System system(*net.list, massesOf(c.atoms), 0.001, new cInfo(65), nullptr);
+                cInfo info(65);
+                System system(*net.list, massesOf(c.atoms), 0.001, &info, nullptr);
             },
             1, c.pattern);
     }
@@ -174,13 +175,15 @@ TEST(HessianDeathTest, InconsistentNetworksEndTheRun) {
     EXPECT_RUN_ERROR(
         {
             dup2(2, 1);
-            System system(outside, massesOf(atoms), 0.001, new cInfo(65), nullptr);
+            cInfo info(65);
+            System system(outside, massesOf(atoms), 0.001, &info, nullptr);
         },
         1, "Error : Hessian contains only.* : 1 interactions");
     EXPECT_RUN_ERROR(
         {
             dup2(2, 1);
-            System system(twice, massesOf(atoms), 0.001, new cInfo(65), nullptr);
+            cInfo info(65);
+            System system(twice, massesOf(atoms), 0.001, &info, nullptr);
         },
         1, "Error : Hessian contains only.* : 2 interactions");
 }
