@@ -9,6 +9,8 @@ export OMP_NUM_THREADS = 1
 export CCACHE_BASEDIR ?= $(CURDIR)
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer is built here.
 SANITIZE_BUILD ?= build-sanitize
+# WERROR=ON makes every compiler warning an error (the continuous integration builds so).
+WERROR ?= OFF
 
 .PHONY: all deps configure build run test bench sanitize fuzz format-check clean
 
@@ -18,7 +20,7 @@ deps:
 	@./scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > $(BUILD).configure.log 2>&1 || { cat $(BUILD).configure.log; exit 1; }
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELK_WERROR=$(WERROR) > $(BUILD).configure.log 2>&1 || { cat $(BUILD).configure.log; exit 1; }
 
 # The program, its tests and the benchmark's solver program.
 build: configure
@@ -42,7 +44,7 @@ bench: build
 # left out here.
 SANITIZE_SKIP = ^(AlignerProgress\.StepLinesOverwriteEachOtherAndEndWithALineBreak|AlignerProgress\.FreeLineAndSequenceStatistics|AlignerSystemEnv\.MemoryBookkeepingIsLogged)$$
 sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVELK_SANITIZE=ON > $(SANITIZE_BUILD).configure.log 2>&1 || { cat $(SANITIZE_BUILD).configure.log; exit 1; }
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVELK_SANITIZE=ON -DVELK_WERROR=$(WERROR) > $(SANITIZE_BUILD).configure.log 2>&1 || { cat $(SANITIZE_BUILD).configure.log; exit 1; }
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -E '$(SANITIZE_SKIP)'
 
@@ -54,7 +56,7 @@ FUZZ_PARALLEL ?= 1
 FUZZ_TARGETS ?= structure dcd xtc intervals zdock voronota displacement cmdline reference
 fuzz:
 	@./scripts/install-deps.sh --fuzz
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DVELK_FUZZ=ON -DBUILD_TESTING=OFF > $(FUZZ_BUILD).configure.log 2>&1 || { cat $(FUZZ_BUILD).configure.log; exit 1; }
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DVELK_FUZZ=ON -DBUILD_TESTING=OFF -DVELK_WERROR=$(WERROR) > $(FUZZ_BUILD).configure.log 2>&1 || { cat $(FUZZ_BUILD).configure.log; exit 1; }
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target velk_fuzz > $(FUZZ_BUILD).build.log 2>&1 || { grep -B2 -A8 'error' $(FUZZ_BUILD).build.log | head -100; exit 1; }
 	@./scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
 

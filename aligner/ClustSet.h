@@ -10,7 +10,7 @@ public:
     virtual ~ClustSet() = default;
     virtual unsigned GetLeafCount() = 0;
     virtual double ComputeDist(const Clust& C, unsigned uNodeIndex1, unsigned uNodeIndex2) = 0;
-    // The engine joins nodes itself; the sets never do and end the process when asked to.
+    // The engine joins nodes itself; the sets never do and end the aligner when asked to.
     virtual void JoinNodes(const Clust& C, unsigned uLeftNodeIndex, unsigned uRightNodeIndex, unsigned uJoinedNodeIndex,
                            double* ptrdLeftLength, double* ptrdRightLength) = 0;
     virtual const char* GetLeafName(unsigned uNodeIndex) = 0;

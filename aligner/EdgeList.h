@@ -13,7 +13,7 @@ public:
     // Appends an edge, growing the arrays by 512 entries when they are full.
     void Add(unsigned uNode1, unsigned uNode2);
     unsigned GetCount() const { return m_uCount; }
-    // The edge at the index; an index at or past the count ends the process.
+    // The edge at the index; an index at or past the count ends the aligner.
     void GetEdge(unsigned uIndex, unsigned* ptruNode1, unsigned* ptruNode2) const;
     // Discards the content and appends the other list's edges in order.
     void Copy(const EdgeList& other);

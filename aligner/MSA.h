@@ -61,7 +61,7 @@ public:
     bool WeightsSet() const;
     void CalcWeights() const;
 
-    // Sets the process-wide id count once; a later larger count ends the process.
+    // Sets the process-wide id count once; a later larger count ends the aligner.
     static void SetIdCount(unsigned n);
     static unsigned GetIdCount() { return m_uIdCount; }
     void SetSeqId(unsigned row, unsigned id);
@@ -162,7 +162,7 @@ public:
     // One ">name" line per row and its characters in lines of 60.
     void ToFASTAFile(TextFile& file) const;
     // Replaces the alignment by the records of the FASTA file from its current position, gaps kept,
-    // one row per record named by its label; records of different lengths end the process.
+    // one row per record named by its label; records of different lengths end the aligner.
     void FromFASTAFile(TextFile& file);
     // Reads an alignment file: FASTA is the only layout read.
     void FromFile(TextFile& file) { FromFASTAFile(file); }

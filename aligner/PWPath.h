@@ -33,7 +33,7 @@ public:
     void ExpandPath(unsigned n);
 
     unsigned GetEdgeCount() const { return static_cast<unsigned>(m_Edges.size()); }
-    // An index past the last edge ends the process.
+    // An index past the last edge ends the aligner.
     const PWEdge& GetEdge(unsigned i) const;
     const PWEdge* GetEdges() const { return m_Edges.data(); }
 
@@ -48,7 +48,7 @@ public:
     void FromMSAPair(const MSA& msaA, const MSA& msaB);
     // One edge per character M, D or I.
     void FromStr(const char* str);
-    // Every edge after the first must advance its predecessor by its own type; else the process ends.
+    // Every edge after the first must advance its predecessor by its own type; else the aligner ends.
     void Validate() const;
 
     void LogMe() const;

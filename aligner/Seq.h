@@ -27,7 +27,7 @@ public:
     // Replaces the name by a copy of the text.
     void SetName(const char* text);
 
-    // The id; an unset id ends the process.
+    // The id; an unset id ends the aligner.
     unsigned GetId() const;
     void SetId(unsigned newId) { id = newId; }
 

@@ -37,7 +37,7 @@ public:
     unsigned GetSeqId(unsigned i) const;
     void SetSeqId(unsigned i, unsigned id);
     Seq& GetSeqById(unsigned id);
-    // The id of the first sequence with exactly this name; none ends the process.
+    // The id of the first sequence with exactly this name; none ends the aligner.
     unsigned GetSeqIdFromName(const char* name) const;
     // Whether a sequence has the name, compared without regard to case, and its index.
     bool FindName(const char* name, unsigned* index) const;

@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
 
 #include "alignerFormat.h"
 #include "alignerMessages.h"
@@ -42,17 +44,25 @@ void TextFile::Init(FILE* file, const char* fileName) {
     m_cPushedBack = -1;
 }
 
-TextFile::~TextFile() {
-    if (m_ptrFile != nullptr && m_ptrFile != stdin) {
-        // Buffered output reaches the file only now; a failure here is a lost write.
-        if (IsStdStream()) {
-            if (fflush(m_ptrFile) != 0) QuitWriteError();
-        } else if (fclose(m_ptrFile) != 0) {
-            m_ptrFile = nullptr;
-            QuitWriteError();
-        }
+TextFile::~TextFile() noexcept(false) {
+    // Freed whichever way the destructor leaves.
+    std::unique_ptr<char, decltype(&free)> name(m_ptrName, &free);
+    if (m_ptrFile == nullptr || m_ptrFile == stdin) return;
+    // Buffered output reaches the file only now; a failure here is a lost write.
+    bool failed = false;
+    if (IsStdStream()) {
+        failed = fflush(m_ptrFile) != 0;
+    } else {
+        failed = fclose(m_ptrFile) != 0;
+        m_ptrFile = nullptr;
     }
-    free(m_ptrName);
+    if (!failed) return;
+    // While an error already ends the aligner (this file is left on the way), only the partly written file goes.
+    if (std::uncaught_exceptions() > 0) {
+        if (m_bRemoveOnWriteError) unlink(m_ptrName);
+        return;
+    }
+    QuitWriteError();
 }
 
 void TextFile::QuitWriteError() {

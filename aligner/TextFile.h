@@ -14,15 +14,16 @@ struct TEXTFILEPOS {
 class TextFile {
 public:
     // "-" is standard output when writing and standard input when reading; any other name is opened
-    // in binary mode. A file that cannot be opened ends the process.
+    // in binary mode. A file that cannot be opened ends the aligner.
     TextFile(const char* fileName, bool write = false);
     // Wraps an open stream; the recorded name is "-" whatever name is given.
     TextFile(FILE* file, const char* fileName);
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
     // Closes the stream unless it is a standard stream (which is flushed instead). Pending output
-    // that cannot be written ends the process, as a failed write does.
-    virtual ~TextFile();
+    // that cannot be written ends the aligner, as a failed write does (the aligner's error is thrown from here,
+    // unless one is already on its way out).
+    virtual ~TextFile() noexcept(false);
 
     void Init(FILE* file, const char* fileName);
 
@@ -50,7 +51,7 @@ public:
     void SetPos(TEXTFILEPOS pos);
     void Rewind();
 
-    // Writes; a write that fails ends the process, so a full disk is never taken for success (a regular file opened
+    // Writes; a write that fails ends the aligner, so a full disk is never taken for success (a regular file opened
     // for writing by name is removed first).
     void PutChar(char c);
     void PutString(const char* text);

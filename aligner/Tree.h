@@ -79,7 +79,7 @@ public:
     // The first / second set neighbour in slot order that is not the excluded node; NULL_NEIGHBOR if none.
     unsigned GetFirstNeighbor(unsigned nodeIndex, unsigned excluded) const;
     unsigned GetSecondNeighbor(unsigned nodeIndex, unsigned excluded) const;
-    // The length in the slot of node2 at node1; a slot without length ends the process.
+    // The length in the slot of node2 at node1; a slot without length ends the aligner.
     double GetEdgeLength(unsigned node1, unsigned node2) const;
     bool HasEdgeLength(unsigned node1, unsigned node2) const;
     // Writes the length at both ends of an existing edge and marks it set.
@@ -108,7 +108,7 @@ public:
     unsigned GetRight(unsigned nodeIndex) const { return GetNeighbor(nodeIndex, 2); }
 
     // Post-order walks of a rooted tree (left subtree, right subtree, node; the root last) and their
-    // mirror (right before left). NULL_NEIGHBOR marks the end. An unrooted tree ends the process.
+    // mirror (right before left). NULL_NEIGHBOR marks the end. An unrooted tree ends the aligner.
     unsigned FirstDepthFirstNode() const;
     unsigned NextDepthFirstNode(unsigned nodeIndex) const;
     unsigned FirstDepthFirstNodeR() const;
@@ -116,7 +116,7 @@ public:
 
     // Newick files. The reader takes a rooted tree (two groups at every level) or an unrooted one (three groups at
     // the top level), leaf names plain or quoted ('...' or "...", a doubled quote standing for one), edge lengths
-    // after ':' and comments in square brackets; anything else ends the process with a message naming the token.
+    // after ':' and comments in square brackets; anything else ends the aligner with a message naming the token.
     void FromFile(TextFile& file);
     // Reads one group into the node; true when an edge length followed it (returned in *ptrdEdgeLength).
     bool GetGroupFromFile(TextFile& file, unsigned nodeIndex, double* ptrdEdgeLength);
@@ -135,7 +135,7 @@ public:
     // edge lengths.
     void PruneTree(const Tree& source, const unsigned Subfams[], unsigned uSubfamCount);
 
-    // Structure checks; a broken rule ends the process (most after logging the node table).
+    // Structure checks; a broken rule ends the aligner (most after logging the node table).
     void Validate() const;
     void ValidateNode(unsigned nodeIndex) const;
     void AssertAreNeighbors(unsigned node1, unsigned node2) const;

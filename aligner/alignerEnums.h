@@ -88,7 +88,7 @@ const char* SEQWEIGHTToStr(SEQWEIGHT x);
 const char* OBJSCOREToStr(OBJSCORE x);
 const char* TERMGAPSToStr(TERMGAPS x);
 
-// The value whose name equals the text without regard to case; any other text ends the process.
+// The value whose name equals the text without regard to case; any other text ends the aligner.
 ALPHA StrToALPHA(const char* s);
 SEQTYPE StrToSEQTYPE(const char* s);
 PPSCORE StrToPPSCORE(const char* s);

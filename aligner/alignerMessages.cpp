@@ -1,15 +1,16 @@
 // The aligner's messages: the end on error (exit status 2), warnings, its own log file and the credits.
 #include "alignerMessages.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "alignerFormat.h"
 #include "alignerOptions.h"
+#include "cRunError.h"
 #include "programTexts.h"
 
 namespace {
@@ -19,21 +20,20 @@ std::string logFileName;
 bool logAppend = false;
 FILE* logFile = nullptr;
 
+// Ends the aligner (status 1) with the system's reason, as perror would print it.
+[[noreturn]] void FailLog(int error) {
+    throw cRunError(1, logFileName + ": " + strerror(error) + "\n");
+}
+
 void LogText(const std::string& text) {
     if (logFileName.empty()) return;
     if (logFile == nullptr) {
         logFile = fopen(logFileName.c_str(), logAppend ? "a" : "w");
-        if (logFile == nullptr) {
-            perror(logFileName.c_str());
-            exit(1);
-        }
+        if (logFile == nullptr) FailLog(errno);
     }
-    // A log that cannot be written ends the process like one that cannot be opened, rather than
+    // A log that cannot be written ends the aligner like one that cannot be opened, rather than
     // losing its lines silently.
-    if (fwrite(text.data(), 1, text.size(), logFile) != text.size() || fflush(logFile) != 0) {
-        perror(logFileName.c_str());
-        exit(1);
-    }
+    if (fwrite(text.data(), 1, text.size(), logFile) != text.size() || fflush(logFile) != 0) FailLog(errno);
 }
 
 }  // namespace
@@ -44,14 +44,10 @@ void Quit(const char* format, ...) {
     std::string message = FormatStrV(format, args);
     va_end(args);
 
-    // What was printed before the error must not be lost in a buffer.
-    fflush(stdout);
-    fprintf(stderr, "\n*** ERROR ***  %s\n", message.c_str());
-    fflush(stderr);
     LogText("\n*** FATAL ERROR ***  ");
     LogText(message + "\n");
     LogText(FormatStr("Stopped %s\n", GetTimeAsStr()));
-    exit(2);
+    throw cRunError(kAlignerFailedStatus, "\n*** ERROR ***  " + message + "\n");
 }
 
 void Warning(const char* format, ...) {

@@ -3,8 +3,13 @@
 
 #include <string>
 
-// Flushes standard output, writes "\n*** ERROR ***  <message>\n" to standard error, logs the
-// message and ends the process with exit status 2. Nothing else is freed or written.
+// Exit status of a run or a stand-alone mode that the aligner ended.
+constexpr int kAlignerFailedStatus = 2;
+
+// Logs the message and ends the aligner: throws the run's error (cRunError) of status kAlignerFailedStatus
+// whose message, for standard error, is "\n*** ERROR ***  <message>\n". Wherever the aligner is said to end,
+// it ends this way (its caller, or the entry point, ends the process); a log file that cannot be written ends
+// it with status 1 and the file's name and the system's reason.
 [[noreturn]] void Quit(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes "\n*** WARNING *** <message>\n" to standard error and logs it; the process goes on.
@@ -29,7 +34,7 @@ std::string AlignerHomePage();
 // standard error.
 void Credits();
 
-// Ends the process through Quit with "%s(%d): MY_ASSERT(%s)" when ok is false.
+// Ends the aligner through Quit with "%s(%d): MY_ASSERT(%s)" when ok is false.
 void Call_MY_ASSERT(const char* file, int line, bool ok, const char* text);
 
 #define MY_ASSERT(expr) Call_MY_ASSERT(__FILE__, __LINE__, static_cast<bool>(expr), #expr)

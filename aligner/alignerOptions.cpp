@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "alignerEnums.h"
+#include "alignerFormat.h"
 #include "alignerMessages.h"
 #include "alignerSettings.h"
 #include "alignerSystem.h"
+#include "cRunError.h"
 
 namespace {
 
@@ -164,8 +166,7 @@ void ProcessArgVect(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i) {
         const char* word = argv[i];
         if (word[0] != '-') {
-            fprintf(stderr, "Command-line option \"%s\" must start with '-'\n", word);
-            exit(1);
+            throw cRunError(1, FormatStr("Command-line option \"%s\" must start with '-'\n", word));
         }
         const char* name = word + 1;
         if (FlagOption* flag = FindFlag(name)) {
@@ -174,16 +175,13 @@ void ProcessArgVect(int argc, char* argv[]) {
         }
         if (ValueOption* value = FindValue(name)) {
             if (i + 1 >= argc) {
-                fprintf(stderr, "Option -%s must have value\n", name);
-                exit(1);
+                throw cRunError(1, FormatStr("Option -%s must have value\n", name));
             }
             value->value = argv[++i];
             value->hasValue = true;
             continue;
         }
-        fprintf(stderr, "Invalid command line option \"%s\"\n", name);
-        Usage();
-        exit(1);
+        throw cRunError(1, FormatStr("Invalid command line option \"%s\"\n", name) + UsageText());
     }
 }
 
@@ -319,25 +317,24 @@ bool MissingCommand() {
            g_pstrSPFileName == nullptr;
 }
 
-void Usage() {
-    fprintf(stderr,
-            "\n"
-            "Basic usage\n"
-            "\n"
-            "    muscle -in <input file> -out <output file>\n"
-            "\n"
-            "Common options:\n"
-            "\n"
-            "    -in <file>         sequences to align, FASTA (default: standard input)\n"
-            "    -out <file>        the alignment, FASTA unless another format is chosen (default: standard output)\n"
-            "    -maxiters <n>      iteration limit (default 8; 1 or 2: no refinement)\n"
-            "    -maxhours <h>      time limit in hours (default: none)\n"
-            "    -diags             find diagonals first (faster for similar sequences)\n"
-            "    -seqtype <type>    protein, dna, rna or auto (default auto)\n"
-            "    -msf, -clw, -clwstrict, -html, -phyi, -phys\n"
-            "                       output format instead of FASTA\n"
-            "    -log <file>, -loga <file>\n"
-            "                       write (or append to) a log file\n"
-            "    -quiet             no progress messages on standard error\n"
-            "    -verbose           parameter report in the log file\n");
+std::string UsageText() {
+    return "\n"
+           "Basic usage\n"
+           "\n"
+           "    muscle -in <input file> -out <output file>\n"
+           "\n"
+           "Common options:\n"
+           "\n"
+           "    -in <file>         sequences to align, FASTA (default: standard input)\n"
+           "    -out <file>        the alignment, FASTA unless another format is chosen (default: standard output)\n"
+           "    -maxiters <n>      iteration limit (default 8; 1 or 2: no refinement)\n"
+           "    -maxhours <h>      time limit in hours (default: none)\n"
+           "    -diags             find diagonals first (faster for similar sequences)\n"
+           "    -seqtype <type>    protein, dna, rna or auto (default auto)\n"
+           "    -msf, -clw, -clwstrict, -html, -phyi, -phys\n"
+           "                       output format instead of FASTA\n"
+           "    -log <file>, -loga <file>\n"
+           "                       write (or append to) a log file\n"
+           "    -quiet             no progress messages on standard error\n"
+           "    -verbose           parameter report in the log file\n";
 }

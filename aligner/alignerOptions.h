@@ -1,14 +1,17 @@
 // The aligner's own option tables (flags and values), their command-line processing and copying into the settings.
 #pragma once
 
-// The set-state of a flag option, found by name without regard to case; an unknown name ends the process.
+#include <string>
+
+// The set-state of a flag option, found by name without regard to case; an unknown name ends the aligner.
 bool FlagOpt(const char* name);
 
-// The text of a value option, or null when it has none; an unknown name ends the process.
+// The text of a value option, or null when it has none; an unknown name ends the aligner.
 const char* ValueOpt(const char* name);
 
 // Reads option words ("-name" for a flag, "-name value" for a value; the program name is not among
-// them). A malformed or unknown word ends the process with status 1.
+// them). A malformed or unknown word ends the aligner with status 1 (a cRunError whose message, for standard
+// error, names the word; an unknown one is followed by the usage summary).
 void ProcessArgVect(int argc, char* argv[]);
 
 // Splits the text at white space (at most 64 words) and processes the words as options.
@@ -23,5 +26,5 @@ void SetParams();
 // Whether the input is standard input and no other input or SP file is named.
 bool MissingCommand();
 
-// Writes the stand-alone aligner's usage summary to standard error.
-void Usage();
+// The stand-alone aligner's usage summary.
+std::string UsageText();

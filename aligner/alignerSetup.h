@@ -7,7 +7,7 @@
 class MSA;
 class SeqVect;
 
-// Protein, DNA and RNA give their alphabet; Auto guesses it from the sequences. Another value ends the process
+// Protein, DNA and RNA give their alphabet; Auto guesses it from the sequences. Another value ends the aligner
 // with "Invalid seq type" (or the given message for an alignment).
 ALPHA AlphaBySeqType(const SeqVect& v);
 ALPHA AlphaBySeqType(const MSA& msa, const char* invalidMessage = "Invalid seq type");

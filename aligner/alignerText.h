@@ -3,7 +3,7 @@
 
 #include "alignerTypes.h"
 
-// A heap copy (new[]) of the text; ends the process with "Out of memory" when none can be made.
+// A heap copy (new[]) of the text; ends the aligner with "Out of memory" when none can be made.
 char* strsave(const char* text);
 
 // In place: leading and trailing blanks, one side only, all white space, all '-'.

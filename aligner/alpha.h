@@ -17,7 +17,7 @@ extern char g_UnalignChar[256];
 // Extended letter index of the two gap characters.
 const int AX_GAP = 23;
 
-// Rebuilds every table for the alphabet; any value other than amino acids, DNA or RNA ends the process.
+// Rebuilds every table for the alphabet; any value other than amino acids, DNA or RNA ends the aligner.
 void SetAlpha(ALPHA alpha);
 
 // The character that replaces one outside the alphabet: 'X' for amino acids, 'N' for nucleotides.

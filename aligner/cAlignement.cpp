@@ -12,6 +12,7 @@
 #include "atomPairs.h"
 #include "cParameters.h"
 #include "chainBlosum.h"
+#include "moleculeAlignment.h"
 #include "muscleDrivers.h"
 
 namespace {
@@ -24,17 +25,20 @@ bool IsGapChar(char c) {
 Seq* MoleculeSequence(const cMolecule& m, bool& usable) {
     Seq* s = new Seq;
     s->reserve(200);
-    usable = false;
-    for (const cPDBSegment& chain : m.chains) {
-        for (const auto& entry : chain.residues) {
-            s->push_back(entry.second);
-            if (entry.second != 'x') usable = true;
-        }
-    }
+    for (const cPDBSegment& chain : m.chains)
+        for (const auto& entry : chain.residues) s->push_back(entry.second);
+    usable = cAlignement::hasResidueCode(m);
     return s;
 }
 
 }  // namespace
+
+bool cAlignement::hasResidueCode(const cMolecule& m) {
+    for (const cPDBSegment& chain : m.chains)
+        for (const auto& entry : chain.residues)
+            if (entry.second != 'x') return true;
+    return false;
+}
 
 std::size_t SeqVectHasher::operator()(const SeqVect& v) const {
     std::string text;
@@ -186,7 +190,7 @@ void cAlignement::align(cMolecule& a, cMolecule& b, cMolecule::alignmentType typ
     a.alignedAtomIndices.clear();
     b.alignedAtomIndices.clear();
 
-    std::unique_ptr<MSA> aligned = a.align(&b, nullptr);
+    std::unique_ptr<MSA> aligned = alignSequences(a, b, nullptr);
     // The driver leaves the rows in guide-tree order; row 0 must be molecule a.
     std::unique_ptr<MSA> stable(new MSA);
     Stabilize(*aligned, *stable);
@@ -214,7 +218,7 @@ void cAlignement::align(std::vector<cMolecule>& molecules, cMolecule::alignmentT
         return;
     }
 
-    std::unique_ptr<MSA> aligned = cMolecule::align(molecules, nullptr);
+    std::unique_ptr<MSA> aligned = alignSequences(molecules, nullptr);
     std::unique_ptr<MSA> stable(new MSA);
     Stabilize(*aligned, *stable);
     current = stable.get();

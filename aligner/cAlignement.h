@@ -38,10 +38,13 @@ public:
     cAlignement& operator=(const cAlignement&) = delete;
     ~cAlignement() = default;
 
+    // Whether the molecule has a residue the aligner can use: a C-alpha atom of a residue of known type.
+    static bool hasResidueCode(const cMolecule& m);
+
     // Empties every molecule's matched residues and aligned atoms, removes from the vector the molecules without a
     // usable residue code, aligns the rest (row i is molecule i), matches the gap-free columns whose mean pair score
     // reaches the threshold and selects the molecules' aligned atoms. When nothing can be matched every selection
-    // stays empty and the run log says so. The aligner may end the process (status 2).
+    // stays empty and the run log says so. The aligner may end the run (status 2).
     void align(std::vector<cMolecule*>& molecules, cMolecule::alignmentType type);
     // Two molecules through the molecule's pairwise alignment; no cache.
     void align(cMolecule& a, cMolecule& b, cMolecule::alignmentType type);

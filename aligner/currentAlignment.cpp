@@ -9,6 +9,7 @@
 #include "MSA.h"
 #include "TextFile.h"
 #include "alignerMessages.h"
+#include "cRunError.h"
 #include "alignerNumberText.h"
 #include "alignerProgress.h"
 #include "alignerSettings.h"
@@ -30,14 +31,12 @@ void SetOutputFileName(const char* name) {
 
 void SaveCurrentAlignment() {
     if (currentMSA == nullptr) {
-        fprintf(stderr, "\nAlignment not completed, cannot save.\n");
         Log("\nAlignment not completed, cannot save.\n");
-        exit(2);
+        throw cRunError(kAlignerFailedStatus, "\nAlignment not completed, cannot save.\n");
     }
     if (!hasOutputFileName) {
-        fprintf(stderr, "\nOutput file name not specified, cannot save.\n");
         Log("\nOutput file name not specified, cannot save.\n");
-        exit(2);
+        throw cRunError(kAlignerFailedStatus, "\nOutput file name not specified, cannot save.\n");
     }
     fprintf(stderr, "\nSaving current alignment ...\n");
     {
@@ -55,5 +54,5 @@ void CheckMaxTime() {
     if (elapsed <= g_ulMaxSecs) return;
     Log("Max time %s exceeded, elapsed seconds = %llul\n", SecsToStr(static_cast<long>(g_ulMaxSecs)), elapsed);
     SaveCurrentAlignment();
-    exit(0);
+    throw cRunError(0);
 }

@@ -8,7 +8,7 @@ void SetCurrentAlignment(MSA& msa);
 // The file the current alignment is saved to; "-" is standard output.
 void SetOutputFileName(const char* name);
 // Writes the current alignment in FASTA form to the output file; without an alignment or an output
-// name it ends the process with status 2.
+// name it ends the aligner with status 2.
 void SaveCurrentAlignment();
-// With a time limit set and exceeded: saves the current alignment and ends the process with status 0.
+// With a time limit set and exceeded: saves the current alignment and ends the aligner with status 0.
 void CheckMaxTime();

@@ -22,7 +22,7 @@ public:
     void Add(const Diag& d) { m_Diags.push_back(d); }
     void Add(unsigned uStartA, unsigned uStartB, unsigned uLen);
     unsigned GetCount() const { return static_cast<unsigned>(m_Diags.size()); }
-    // An index past the last diagonal ends the process.
+    // An index past the last diagonal ends the aligner.
     const Diag& Get(unsigned i) const;
     void Copy(const DiagList& other) { m_Diags = other.m_Diags; }
     // Orders by uStartA, keeping the order of equal starts.

@@ -11,6 +11,7 @@
 #include "PWPath.h"
 #include "Seq.h"
 #include "alignerMessages.h"
+#include "cRunError.h"
 
 namespace {
 
@@ -219,5 +220,5 @@ void TestEstrings() {
         if (!TestEstringProduct(c.e1, c.e2, c.expected, c.source)) ++failed;
     fflush(stdout);
     if (failed != 0) Quit("TestEstrings: %u of %u products wrong", failed, static_cast<unsigned>(std::size(cases)));
-    exit(0);
+    throw cRunError(0);
 }

@@ -33,6 +33,6 @@ std::string EstringToStr(const Estring& es);
 // The same to the aligner log.
 void LogEstring(const Estring& es);
 // Self-test of the product on fixed edit strings worked by hand: for each product a block of lines on standard
-// output (the strings, the computed product with " *ERROR* " when it is wrong, the texts it gives). Ends the process:
+// output (the strings, the computed product with " *ERROR* " when it is wrong, the texts it gives). Ends the aligner:
 // status 0 when every product is right, through Quit otherwise.
 [[noreturn]] void TestEstrings();

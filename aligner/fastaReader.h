@@ -9,5 +9,5 @@
 // characters and a terminator), or null at the end of the stream (length 0, label empty). The label is everything after
 // '>' up to the line end. White space is skipped, letters are upper-cased, '-' and '.' are kept
 // unless deleteGaps; other characters are dropped with a warning. A malformed file or a read error
-// ends the process. A '>' that starts the next record is handed back to the stream.
+// ends the aligner. A '>' that starts the next record is handed back to the stream.
 std::unique_ptr<char[]> GetFastaSeq(FILE* file, unsigned* length, std::string* label, bool deleteGaps = true);

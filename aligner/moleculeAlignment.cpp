@@ -1,14 +1,13 @@
-// Sequence alignment of molecules and chains: the aligner's entry points that the molecule classes declare.
+// Sequence alignment of molecules and chains: their residue codes aligned by the aligner's drivers.
+#include "moleculeAlignment.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "MSA.h"
 #include "Seq.h"
 #include "SeqVect.h"
 #include "TextFile.h"
-#include "cMolecule.h"
-#include "cPDBSegment.h"
 #include "muscleDrivers.h"
 
 namespace {
@@ -32,17 +31,17 @@ void writeHTML(MSA const& alignment, char const* fileName) {
 
 }  // namespace
 
-std::unique_ptr<MSA> cMolecule::align(cMolecule const* other, char const* htmlFileName) const {
+std::unique_ptr<MSA> alignSequences(cMolecule const& a, cMolecule const& b, char const* htmlFileName) {
     SeqVect sequences;
-    sequences.push_back(newSequence(sequence(), "A"));
-    sequences.push_back(newSequence(other->sequence(), "B"));
+    sequences.push_back(newSequence(a.sequence(), "A"));
+    sequences.push_back(newSequence(b.sequence(), "B"));
     std::unique_ptr<MSA> alignment(new MSA);
     DoPairwiseMuscle(sequences, *alignment);
     writeHTML(*alignment, htmlFileName);
     return alignment;
 }
 
-std::unique_ptr<MSA> cMolecule::align(std::vector<cMolecule>& molecules, char const* htmlFileName) {
+std::unique_ptr<MSA> alignSequences(std::vector<cMolecule>& molecules, char const* htmlFileName) {
     SeqVect sequences;
     for (cMolecule const& m : molecules) sequences.push_back(newSequence(m.sequence(), m.name.c_str()));
     std::unique_ptr<MSA> alignment(new MSA);
@@ -51,10 +50,10 @@ std::unique_ptr<MSA> cMolecule::align(std::vector<cMolecule>& molecules, char co
     return alignment;
 }
 
-void cPDBSegment::align(cPDBSegment const* other) const {
+void alignChainSequences(cPDBSegment const& a, cPDBSegment const& b) {
     SeqVect sequences;
-    sequences.push_back(newSequence(sequence(), "A"));
-    sequences.push_back(newSequence(other->sequence(), "B"));
+    sequences.push_back(newSequence(a.sequence(), "A"));
+    sequences.push_back(newSequence(b.sequence(), "B"));
     MSA alignment;
     DoPairwiseMuscle(sequences, alignment);
     FILE* file = std::fopen("toto", "wb");

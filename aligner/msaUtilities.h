@@ -9,7 +9,7 @@ class SeqVect;
 
 // Rows start to start + count - 1, all columns, with their names.
 void MSAFromSeqRange(const MSA& msaIn, unsigned uFromSeqIndex, unsigned uSeqCount, MSA& msaOut);
-// All rows with names and ids, columns start to start + count - 1; a range past the last column ends the process.
+// All rows with names and ids, columns start to start + count - 1; a range past the last column ends the aligner.
 void MSAFromColRange(const MSA& msaIn, unsigned uFromColIndex, unsigned uColCount, MSA& msaOut);
 // The listed rows in list order, with names and ids.
 void MSAFromSeqSubset(const MSA& msaIn, const unsigned uSeqIndexes[], unsigned uSeqCount, MSA& msaOut);
@@ -23,6 +23,6 @@ void MSAAppend(MSA& msa1, const MSA& msa2);
 void MSACat(const MSA& msa1, const MSA& msa2, MSA& msaCat);
 // No gap in the column and every letter in one residue group.
 bool MSAColIsConservative(const MSA& msa, unsigned uColIndex);
-// Rows of the same id must be equal (exactly / without regard to case and gaps); a difference ends the process.
+// Rows of the same id must be equal (exactly / without regard to case and gaps); a difference ends the aligner.
 void AssertMSAEq(const MSA& msa1, const MSA& msa2);
 void AssertMSAEqIgnoreCaseAndGaps(const MSA& msa1, const MSA& msa2);

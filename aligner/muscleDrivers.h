@@ -7,7 +7,7 @@ class SeqVect;
 
 // Both set the alphabet and scoring, give sequence i the id i, hide a leading methionine and align progressively
 // along a guide tree; the multiple driver then refines (three or more sequences). One sequence is written in FASTA
-// form to the output file (standard output) and the alignment stays empty; none ends the process.
+// form to the output file (standard output) and the alignment stays empty; none ends the aligner.
 void DoPairwiseMuscle(SeqVect& v, MSA& msaOut);
 void DoMultipleMuscle(SeqVect& v, MSA& msaOut);
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Directories still to be removed; the exit handler removes them when Quit ends the process.
+// Directories still to be removed; the exit handler removes them when the process ends after Quit.
 std::set<std::string>& LiveDirs() {
     static std::set<std::string>* dirs = new std::set<std::string>;
     return *dirs;

@@ -5,10 +5,10 @@
 
 // Made with mkdtemp (mode 0700) under $TMPDIR, or /tmp, so that no other user can read or replace what is put in it.
 // The directory and everything in it are removed by Remove, by the destructor, or, when the process ends through
-// exit (as the aligner's Quit does) while the directory still exists, at exit.
+// exit while the directory still exists, at exit.
 class PrivateTempDir {
 public:
-    // A directory that cannot be made ends the process through Quit.
+    // A directory that cannot be made ends the aligner through Quit.
     explicit PrivateTempDir(const char* prefix);
     PrivateTempDir(const PrivateTempDir&) = delete;
     PrivateTempDir& operator=(const PrivateTempDir&) = delete;

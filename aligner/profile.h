@@ -43,5 +43,5 @@ char ConsensusChar(const ProfPos& PP);
 // Diagnostics to the aligner log.
 void ListProfile(const ProfPos* Prof, unsigned uLength, const MSA* ptrMSA);
 void LogProfPos(const ProfPos& PP);
-// Ends the process at the first field that differs.
+// Ends the aligner at the first field that differs.
 void AssertProfsEq(const ProfPos* PA, unsigned uLengthA, const ProfPos* PB, unsigned uLengthB);

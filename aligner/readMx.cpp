@@ -23,7 +23,7 @@ int AminoLetter(char c) {
     return letter >= 0 && letter < 20 ? letter : -1;
 }
 
-// The next line that is not a comment, trimmed at both ends; end of file ends the process.
+// The next line that is not a comment, trimmed at both ends; end of file ends the aligner.
 std::string NextLine(TextFile& file, bool skipBlank) {
     std::string line;
     for (;;) {

@@ -16,9 +16,9 @@ bool ScoreEq(SCORE s1, SCORE s2);
 bool BTEq(double b1, double b2);
 
 double VecSum(const double v[], unsigned n);
-// Divides every value by their single-precision sum; a zero sum ends the process.
+// Divides every value by their single-precision sum; a zero sum ends the aligner.
 void Normalize(float p[], unsigned n);
-// Sums in double and scales the values to the total; a zero sum ends the process.
+// Sums in double and scales the values to the total; a zero sum ends the aligner.
 void Normalize(float p[], unsigned n, double dRequiredTotal);
 // As Normalize, but a zero sum leaves the values as they are.
 void NormalizeUnlessZero(float p[], unsigned n);

@@ -13,5 +13,5 @@ void WriteScoreFile(const MSA& msa);
 // One "name<TAB>weight" line per row.
 void OutWeights(const char* fileName, const MSA& msa);
 // Writes the text and closes the file; a failed write or close removes the file (a regular
-// one) and ends the process naming it.
+// one) and ends the aligner naming it.
 void WriteAndClose(FILE* file, const char* fileName, const std::string& text);

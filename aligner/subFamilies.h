@@ -21,7 +21,7 @@ void MarkSubtreeNodes(const Tree& tree, unsigned uNodeIndex, std::vector<bool>& 
 
 // The sequences of the leaves under the node (by leaf id) aligned by probcons, each row with its sequence's name and
 // id. The program runs without a shell on files in a private temporary directory that is always removed; a program
-// that is missing, fails or writes no usable alignment ends the process through Quit.
+// that is missing, fails or writes no usable alignment ends the aligner through Quit.
 void AlignSubFam(const SeqVect& v, const Tree& tree, unsigned uNodeIndex, MSA& msaOut);
 
 // Stand-alone mode: the FASTA input aligned progressively, the second tree cut into sub-families of at most

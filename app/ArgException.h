@@ -62,7 +62,7 @@ public:
 };
 
 // Request to end the process with a status: thrown by the built-in switches (0) and by the
-// error report (1), and turned into endRun() by the command line.
+// error report (1), and turned into the run's error (cRunError) by the command line.
 class ExitException {
 public:
     explicit ExitException(int status) : exitStatus(status) {}

@@ -6,7 +6,7 @@
 #include "StdOutput.h"
 #include "SwitchArg.h"
 #include "Visitors.h"
-#include "endRun.h"
+#include "cRunError.h"
 
 namespace cmdline {
 
@@ -161,7 +161,7 @@ void CmdLine::parse(std::vector<std::string>& words) {
         shouldExit = true;
     }
 
-    if (shouldExit) endRun(exitStatus);
+    if (shouldExit) throw cRunError(exitStatus);
 }
 
 void CmdLine::missingArgsException() {

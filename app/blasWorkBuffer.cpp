@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "cInfo.h"
-#include "endRun.h"
+#include "cRunError.h"
 
 namespace {
 
@@ -63,5 +63,5 @@ void endRunUnlessBlasBufferFits(cInfo* info) {
                  "Error: the address-space limit leaves %.0f Mb; the BLAS work buffer and the run need at least %.0f "
                  "Mb\n",
                  left / 1048576.0, needed / 1048576.0);
-    endRun(kRunFailedStatus);
+    throw cRunError(kRunFailedStatus);
 }

@@ -19,7 +19,7 @@
 #include "UnlabeledValueArg.h"
 #include "ValueArg.h"
 #include "cInfo.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "optionNotes.h"
 #include "programTexts.h"
 
@@ -480,9 +480,9 @@ void refuseMeaninglessCombinations(cmdline::CmdLine& cmd, sOptionTable const& o,
         try {
             cmd.getOutput()->failure(cmd, error);
         } catch (cmdline::ExitException const& exit) {
-            endRun(exit.getExitStatus());
+            throw cRunError(exit.getExitStatus());
         }
-        endRun(1);
+        throw cRunError(1);
     };
     if (p.dynamicsType != 1) return;
     if (p.referenceFile.empty())
@@ -630,11 +630,12 @@ void cParameters::parseInputArguments(int argc, char** argv) {
     } catch (cmdline::ArgException& e) {
         // A malformed option table: report it and stop, rather than run on a
         // half-filled record.
-        fprintf(stderr, "error: %s for arg %s\n", e.error().c_str(), e.argId().c_str());
-        endRun(1);
+        throw cRunError(1, "error: " + e.error() + " for arg " + e.argId() + "\n");
+    } catch (cRunError const&) {
+        // The parser's own end (help, version, a command-line error): its report is printed already.
+        throw;
     } catch (...) {
-        fputs("unknown error\n", stderr);
-        endRun(1);
+        throw cRunError(1, "unknown error\n");
     }
 
     setDefaults();

@@ -99,7 +99,7 @@ public:
     // Prints the reference texts on standard output.
     ~cParameters();
 
-    // Fills the record from the command line. Ends the process on --help,
+    // Fills the record from the command line. Ends the run (a cRunError, its report printed) on --help,
     // --version, --log (status 0) and on a command-line error (status 1).
     void parseInputArguments(int argc, char** argv);
     // Derives the output names and corrects the mode count and modes format.

@@ -1,6 +1,7 @@
 // Entry point: parses the command line and runs the workflow steps in their fixed order, timing each.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -10,10 +11,10 @@
 #include "cInfo.h"
 #include "cParameters.h"
 #include "cRBNode.h"
+#include "cRunError.h"
 #include "cTimer.h"
 #include "cVLK.h"
 #include "cZdockDocking.h"
-#include "endRun.h"
 #include "outputFile.h"
 #include "runInterruption.h"
 #include "singleThread.h"
@@ -254,10 +255,22 @@ void analyseModes(sRun const& run) {
 
 // A step that asked for more memory than the machine gives ends the run with a message, its log kept (what was
 // allocated has been given back while the exception left the step).
-[[noreturn]] void endRunOutOfMemory(sRun const& run) {
+cRunError outOfMemory(sRun const& run) {
     run.info().printInfo("Error: out of memory, the run needs more memory than is available");
-    std::fputs("Error: out of memory, the run needs more memory than is available\n", stderr);
-    endRun(kRunFailedStatus);
+    return cRunError(kRunFailedStatus, "Error: out of memory, the run needs more memory than is available\n");
+}
+
+// The one place the process ends early. The error's message follows what the run printed, the log files asked
+// for are written, standard output is flushed so that everything printed reaches its reader in order, and the
+// process ends with the error's status: exit handlers run (the aligner's temporary directories go), the objects
+// of main are left as they are (the reference texts are for finished runs only).
+[[noreturn]] void endRun(sRun const& run, cRunError const& error) {
+    // The log files are written now: a signal no longer stops the run at a check point.
+    endCheckPoints();
+    error.print();
+    run.vlk.writeLogFiles();
+    std::fflush(stdout);
+    std::exit(error.status());
 }
 
 // A run stopped by a signal: its unfinished output files were removed while the exception left the writers; the
@@ -304,10 +317,12 @@ int main(int argc, char** argv) {
         analyseModes(run);
     } catch (sRunInterrupted const& stop) {
         interrupted = interruptedRun(run, stop.signal);
+    } catch (cRunError const& error) {
+        endRun(run, error);
     } catch (std::bad_alloc const&) {
-        endRunOutOfMemory(run);
+        endRun(run, outOfMemory(run));
     } catch (std::length_error const&) {
-        endRunOutOfMemory(run);
+        endRun(run, outOfMemory(run));
     }
 
     endCheckPoints();

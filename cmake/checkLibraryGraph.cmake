@@ -1,6 +1,9 @@
-# Checks the graph of VELK's libraries: no library depends on itself through its links, and every
+# Checks the graph of VELK's libraries: no library depends on itself through its links, every
 # #include "..." of a source folder names a header of that folder or of a library the folder links,
-# directly or through the libraries it links. Run at configure time and as the test library_graph:
+# directly or through the libraries it links, and every member function a source file defines
+# ("Type::name(" at the start of a line) belongs to a class or struct declared in a header of the
+# file's own library: a library defines what its headers declare, so that the links say who
+# provides what. Run at configure time and as the test library_graph:
 #   cmake -DGRAPH_FILE=<file> -DSOURCE_DIR=<repository> -P checkLibraryGraph.cmake
 # The graph file has one line per node: "name|folder|dep;dep;..." (folder relative to the repository,
 # optionally followed by ":file" when the node is one file of the folder, such as the executable's main.cpp).
@@ -55,6 +58,22 @@ function(velk_check_library_graph graphFile sourceDir)
     endif()
   endforeach()
 
+  # Which libraries declare each class or struct: the nodes whose folder has a header defining it (a forward
+  # declaration, ending with ';', defines nothing).
+  set(declarationRegex "^[ \t]*(template[ \t]*<[^;]*>[ \t]*)?(class|struct)[ \t]+([A-Za-z_][A-Za-z0-9_]*)[^;]*$")
+  foreach(name IN LISTS nodes)
+    if(NOT place_${name} MATCHES ":")
+      file(GLOB headers "${sourceDir}/${place_${name}}/*.h")
+      foreach(header IN LISTS headers)
+        file(STRINGS "${header}" declarations REGEX "${declarationRegex}")
+        foreach(line IN LISTS declarations)
+          string(REGEX REPLACE "${declarationRegex}" "\\3" type "${line}")
+          list(APPEND "class_${type}" ${name})
+        endforeach()
+      endforeach()
+    endif()
+  endforeach()
+
   # The #include lines of every node's files against its reachable libraries.
   foreach(name IN LISTS nodes)
     set(place "${place_${name}}")
@@ -82,6 +101,21 @@ function(velk_check_library_graph graphFile sourceDir)
           endif()
         endif()
       endforeach()
+      # Member functions defined here: the text before the first '(' of a line that starts at the left margin
+      # (a definition, not a statement of a body) ends with "Type::name".
+      if(path MATCHES "\\.cpp$")
+        file(STRINGS "${path}" definitions REGEX "^[A-Za-z_][^(;]*::[^(;]*\\(")
+        foreach(line IN LISTS definitions)
+          string(REGEX REPLACE "\\(.*$" "" head "${line}")
+          if(head MATCHES "([A-Za-z_][A-Za-z0-9_]*)::~?[A-Za-z_][A-Za-z0-9_]*[ \t]*$")
+            set(type "${CMAKE_MATCH_1}")
+            if(DEFINED "class_${type}" AND NOT name IN_LIST "class_${type}")
+              file(RELATIVE_PATH shown "${sourceDir}" "${path}")
+              string(APPEND errors "  ${shown} defines a member of ${type}, which ${class_${type}} declares\n")
+            endif()
+          endif()
+        endforeach()
+      endif()
     endforeach()
   endforeach()
 

@@ -10,7 +10,7 @@
 
 #include "cAtomGrid.h"
 #include "cInfo.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "cParameters.h"
 #include "cTrajectory.h"
 #include "networkBudget.h"
@@ -99,7 +99,7 @@ void System::buildMassWeightedStiffnessMatrix(sSpringNetwork&& springs, unsigned
                                 "interactions");
         } else {
             if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(springCount), "interactions");
-            endRun(kRunFailedStatus);
+            throw cRunError(kRunFailedStatus);
         }
     }
 
@@ -116,7 +116,7 @@ void System::buildMassWeightedStiffnessMatrix(sSpringNetwork&& springs, unsigned
     if (producedValues != expectedValues || springs.start.size() != static_cast<size_t>(n) + 1 ||
         springs.position.size() != n) {
         if (info) info->printInfo("Error : Hessian contains only", static_cast<int>(producedValues), "values");
-        endRun(kRunFailedStatus);
+        throw cRunError(kRunFailedStatus);
     }
 
     // The springs, kept in place of K.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cInfo.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "lowestEigenpairs.h"
 #include "reducedHessian.h"
 #include "runInterruption.h"
@@ -195,7 +195,7 @@ void NormalModeEngine::diagonalize(arma::vec& eigval, arma::mat& eigvec) {
                 info->printInfo("Try to set a larger cutoff");
                 info->printInfo("And check the topology of the system. Exiting");
             }
-            endRun(kRunFailedStatus);
+            throw cRunError(kRunFailedStatus);
         }
     }
     reducedHessian.reset();

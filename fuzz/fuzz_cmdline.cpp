@@ -1,5 +1,5 @@
 // Fuzz target of the command-line parser: the input's lines are the words after the program name. A parse that
-// would end the process (an error, --help, --version) ends only this input: endRun is replaced here by a throw.
+// ends the run (an error, --help, --version) throws the run's error, which ends only this input.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,20 +9,8 @@
 #include <vector>
 
 #include "cParameters.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "fuzzSupport.h"
-
-namespace {
-
-struct sEndRun {
-    int status;
-};
-
-}  // namespace
-
-void endRun(int status) {
-    throw sEndRun{status};
-}
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::vector<std::string> words{"velk"};
@@ -47,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     cParameters params;
     try {
         params.parseInputArguments(static_cast<int>(words.size()), argv.data());
-    } catch (sEndRun const& end) {
-        if (end.status != 0 && end.status != 1) fuzzSupport::finding("a command line ended with another status");
+    } catch (cRunError const& end) {
+        if (end.status() != 0 && end.status() != 1) fuzzSupport::finding("a command line ended with another status");
         return 0;
     }
     // The input structure is a word of the command line as it was given (an empty word names no file, and the

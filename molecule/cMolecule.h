@@ -12,8 +12,6 @@
 #include "cVector3.h"
 #include "sBonded.h"
 
-class MSA;
-
 class cMolecule {
 public:
     // Which atoms of a matched residue the aligned-atom selection takes.
@@ -61,12 +59,7 @@ public:
     // without a C-alpha) is in the ascending list residues.
     void copyAligned(std::vector<cPDBAtom>& out, std::vector<int> const& residues) const;
 
-    // The molecule's sequence: one code per residue with a C-alpha atom, chains in order.
+    // The molecule's sequence: one code per residue with a C-alpha atom, chains in order (the aligner's
+    // moleculeAlignment.h aligns such sequences).
     std::string sequence() const;
-    // Pairwise sequence alignment of this molecule ("A") with the other ("B"); with a non-empty file name the
-    // alignment is also written there as an HTML page. Rows as the aligner leaves them, each with its id.
-    // Both forms are defined with the aligner (aligner/moleculeAlignment.cpp), which this library does not link.
-    std::unique_ptr<MSA> align(cMolecule const* other, char const* htmlFileName) const;
-    // Multiple sequence alignment of the molecules' sequences, each named after its molecule.
-    static std::unique_ptr<MSA> align(std::vector<cMolecule>& molecules, char const* htmlFileName);
 };

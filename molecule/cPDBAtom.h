@@ -42,7 +42,9 @@ enum eResType {
 };
 }  // namespace PDBResType
 
-class cPDBAtom {
+// Final: atoms are held by value and destroyed as themselves, so no class may derive from it (its one virtual
+// member does not make the destructor virtual).
+class cPDBAtom final {
 public:
     // Squared-distance limit and cell edge of the covalent-bond search.
     static const double MAX_BOND_LENGTH;

@@ -17,8 +17,4 @@ struct cPDBSegment {
     void print() const;
     // The one-letter codes of the residues in order.
     std::string sequence() const;
-    // Pairwise sequence alignment of this chain ("A") with the other ("B"), written in the aligned-block layout to
-    // the file "toto" of the working directory (nothing when it cannot be created); the alignment is discarded.
-    // Defined with the aligner (aligner/moleculeAlignment.cpp), which this library does not link.
-    void align(cPDBSegment const* other) const;
 };

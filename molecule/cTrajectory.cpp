@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cInfo.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "mathConstants.h"
 #include "qcpSuperposition.h"
 #include "stringFormat.h"
@@ -159,5 +159,5 @@ void cTrajectory::print() const {
         text += "ENDMDL " + std::to_string(m) + "\n";
     }
     writeStdout(text);
-    endRun(0);
+    throw cRunError(0);
 }

@@ -29,7 +29,7 @@ public:
     void computeCovarianceMatrix();
     // Listings on standard output, offered for callers outside the run: no step of a run calls them.
     void printAvStructure() const;
-    // Writes at most five frames as PDB models, then ends the process.
+    // Writes at most five frames as PDB models, then ends the run (a cRunError of status 0).
     [[noreturn]] void print() const;
 
     std::vector<cVector3> average;                            // empty until computed or supplied

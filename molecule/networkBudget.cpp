@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "cInfo.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "resourceLimits.h"
+#include "stringFormat.h"
 
 sNetworkBudget networkBudget(cAtomGrid<cPDBAtom> const& grid, double available) {
     sNetworkBudget budget;
@@ -30,8 +31,9 @@ double endRunUnlessNetworkFits(cAtomGrid<cPDBAtom> const& grid, cInfo* info) {
         info->printMemory("Memory available", budget.available);
         info->printInfo("Many atoms at one place? Check the coordinates or the cutoff", "");
     }
-    std::fprintf(stderr, "Error: the elastic network of %s%.0f atom pairs needs %.0f Mb, %.0f Mb are available\n",
-                 budget.atLeast ? "at least " : "", budget.pairs, budget.bytes / 1048576.0,
-                 budget.available / 1048576.0);
-    endRun(kRunFailedStatus);
+    throw cRunError(
+        kRunFailedStatus,
+        formatString("Error: the elastic network of %s%.0f atom pairs needs %.0f Mb, %.0f Mb are available\n",
+                     budget.atLeast ? "at least " : "", budget.pairs, budget.bytes / 1048576.0,
+                     budget.available / 1048576.0));
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "endRun.h"
+#include "cRunError.h"
 
 sStructureFile readStructure(std::string const& fileName, bool aminoNucleicOnly, int segmentMode) {
     sStructureFile file;
@@ -32,9 +32,6 @@ sStructureFile readStructure(std::string const& fileName, bool aminoNucleicOnly,
 
 sStructureFile readStructureOrEndRun(std::string const& fileName, bool aminoNucleicOnly, int segmentMode) {
     sStructureFile file = readStructure(fileName, aminoNucleicOnly, segmentMode);
-    if (!file.isRead()) {
-        std::printf("Error: %s\n", file.error.c_str());
-        endRun(1);
-    }
+    if (!file.isRead()) throw cRunError(1, "Error: " + file.error + "\n", cRunError::eStream::standardOutput);
     return file;
 }

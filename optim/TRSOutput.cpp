@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "endRun.h"
+#include "cRunError.h"
 
 bool CGMethod(arma::sp_mat const& A, arma::vec& x, arma::vec const& b, double tol, int maxIter) {
     x.zeros(b.n_elem);
@@ -35,12 +35,10 @@ namespace TRS {
 
 namespace {
 
-// Ends the run after a failed interior solve; standard output is flushed first so that the log printed so
-// far precedes the message.
+// Ends the run after a failed interior solve; the message follows the log printed so far.
 [[noreturn]] void endRunAfterCGFailure() {
-    std::fflush(stdout);
-    std::fputs("Couldn't converge CG for interior solution\n", stdout);
-    endRun(cgFailureStatus);
+    throw cRunError(cgFailureStatus, "Couldn't converge CG for interior solution\n",
+                    cRunError::eStream::standardOutput);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ constexpr int cgFailureStatus = 5;
 // Writes the step x and the multiplier lambda as the first set flag of state says: boundary or limit, the
 // chosen pair's step; interior, the solution of H x = -g; quasi-optimal, the stored candidate; small bracket,
 // the chosen pair's step pushed onto the sphere along hardCaseZ when it lies inside. With no chosen pair on a
-// small-bracket or limit stop, x is emptied: the solver has no step. A failed interior solve ends the process
-// with cgFailureStatus after a message on standard output.
+// small-bracket or limit stop, x is emptied: the solver has no step. A failed interior solve ends the run
+// (a cRunError of status cgFailureStatus, its message for standard output).
 void output(TRSBAlphaMat const& mat, EigenPair const& pair1, EigenPair const& pair2, double chosenPair,
             double lambdaQuasi, arma::vec const& xQuasi, arma::vec const& hardCaseZ, arma::vec& x, double& lambda,
             TRSConvergenceState const& state);

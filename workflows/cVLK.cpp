@@ -1,16 +1,12 @@
 // The analysis driver: owns one run and carries out each workflow step the entry point calls.
 #include "cVLK.h"
-#include "endRun.h"
 
 cVLK::cVLK(cParameters* params, int width)
     : trajectory(std::make_unique<cTrajectory>(nullptr)), info(std::make_unique<cInfo>(width)), params(params) {
     trajectory->info = info.get();
-    // A run that ends early (an error, nothing to analyse) keeps its log files too.
-    setRunEndAction([this] { writeLogFiles(); });
 }
 
 cVLK::~cVLK() {
-    setRunEndAction(nullptr);
     writeLogFiles();
 }
 

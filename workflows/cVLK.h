@@ -67,9 +67,12 @@ public:
     // Structures, reference and model list.
     void readMultipleModels();
     int readPDB(cMolecule& target, const std::string& fileName);
+    // The chain alignment of the input with the reference. When neither has a residue to align, or the aligner
+    // fails, the run ends (status 2, log kept) with a message naming the files and what failed.
     void alignModels();
     void structurallyAlignModels(double& rmsd);
     void structurallyAlignModelsCycles();
+    // The chain alignment of the reference with the models; ends the run as alignModels does.
     void alignMultipleModels();
     void structurallyAlignMultipleModels(double& rmsd);
     void readVoronota();
@@ -210,6 +213,10 @@ public:
 private:
     cParameters* params;  // borrowed option record
     bool logFilesWritten = false;
+
+    // Makes the chain alignment of the structures (read from the files named, in order) with the selection type.
+    void alignChains(std::vector<cMolecule*>& structures, cMolecule::alignmentType type,
+                     std::vector<std::string> const& files);
 
     // Trajectory inputs. The frames read at most (--frames) and the log line when that limit stopped a reader.
     std::size_t frameLimit() const;

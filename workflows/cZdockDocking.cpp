@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "cInfo.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "outputFile.h"
 #include "stringFormat.h"
 #include "structureFile.h"
@@ -109,8 +109,8 @@ cVector3 vectorOf(double const* v) {
 
 // Ends the run: the transforms file gives no poses to analyse.
 [[noreturn]] void failTransforms(std::string const& path, std::string const& reason) {
-    std::printf("Error: could not read Zdock transforms file %s: %s\n", path.c_str(), reason.c_str());
-    endRun(1);
+    throw cRunError(1, "Error: could not read Zdock transforms file " + path + ": " + reason + "\n",
+                    cRunError::eStream::standardOutput);
 }
 
 }  // namespace
@@ -228,7 +228,7 @@ int cZdockDocking::readPDB(std::string const& receptorPath, std::string const& l
         if (!ligand.atoms.empty()) return static_cast<int>(ligand.atoms.size());
     }
     info->printInfo("No atoms read, exiting");
-    endRun(kRunFailedStatus);
+    throw cRunError(kRunFailedStatus);
 }
 
 cSpatialTransform cZdockDocking::poseTransform(ZdockPose const& pose) const {

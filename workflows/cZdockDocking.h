@@ -43,7 +43,7 @@ public:
     static std::string partnerPath(std::string const& transformsPath, std::string const& name);
 
     // Reads the two partners (every residue but water, a chain at each chain change or TER record) with their log
-    // items; returns the ligand's atom count. A partner without atoms ends the run with status 0.
+    // items; returns the ligand's atom count. A partner without atoms ends the run with status 1.
     int readPDB(std::string const& receptorPath, std::string const& ligandPath);
 
     // Rz(a) Rx(b) Rz(c), the nine elements row by row.

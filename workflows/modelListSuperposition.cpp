@@ -10,12 +10,13 @@
 
 void cVLK::alignMultipleModels() {
     info->printInfo("Aligning input PDB file");
-    alignment = std::make_unique<cAlignement>();
-    alignment->info = info.get();
-    alignment->params = params;
     std::vector<cMolecule*> structures = {&reference};
-    for (cMolecule& model : models) structures.push_back(&model);
-    alignment->align(structures, cMolecule::alignBackbone);
+    std::vector<std::string> files = {params->referenceFile};
+    for (std::size_t m = 0; m < models.size(); ++m) {
+        structures.push_back(&models[m]);
+        files.push_back(m < params->modelFiles.size() ? params->modelFiles[m] : std::to_string(m + 1));
+    }
+    alignChains(structures, cMolecule::alignBackbone, files);
     info->printInfo("Alignement", "");
     alignment->print();
 }

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "cVLK.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "resourceLimits.h"
+#include "stringFormat.h"
 
 namespace {
 
@@ -47,9 +48,8 @@ bool cVLK::boundModeCount() {
         info->printMemory("Memory they need", bytes);
         info->printMemory("Memory available", available);
         info->printInfo("Ask for fewer modes (-n)", "");
-        std::fprintf(stderr, "Error: %u modes need %.0f Mb, %.0f Mb are available\n", params->nModes, bytes / 1048576.0,
-                     available / 1048576.0);
-        endRun(kRunFailedStatus);
+        throw cRunError(kRunFailedStatus, formatString("Error: %u modes need %.0f Mb, %.0f Mb are available\n",
+                                                       params->nModes, bytes / 1048576.0, available / 1048576.0));
     }
     return true;
 }

@@ -7,8 +7,9 @@
 #include "cInfo.h"
 #include "cNMAtools.h"
 #include "cVLK.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "resourceLimits.h"
+#include "stringFormat.h"
 
 namespace {
 
@@ -66,12 +67,12 @@ void cVLK::endRunUnlessOutputFits() const {
                                             "Ask for fewer cycles (--maxIter), or write elsewhere (-o)")
                           : outputFramesFit(outputFrameCount(), "Frames asked for (-s) per file", params->nSolutions,
                                             "Ask for fewer frames (-s) or modes (-n), or write elsewhere (-o)");
-    if (!fits) endRun(kRunFailedStatus);
+    if (!fits) throw cRunError(kRunFailedStatus);
     // The analysis writes two block-by-block text matrices per mode.
     if (params->analyze != 0 && engine &&
         !fitsOnDisk(*info, params->outputMask, cNMAtools::atomCollectivityBytes(engine->modes, collectivityBlockIds()),
                     "Error: the analysis files do not fit on the disk", "Blocks of the analysis files",
                     static_cast<int>(cNMAtools::atomCollectivityBlockCount(engine->modes, collectivityBlockIds())),
                     "Ask for fewer modes (-n) or larger blocks, or write elsewhere (-o)"))
-        endRun(kRunFailedStatus);
+        throw cRunError(kRunFailedStatus);
 }

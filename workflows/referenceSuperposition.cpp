@@ -46,15 +46,12 @@ void keepPairs(cMolecule& m, std::vector<std::size_t> const& kept) {
 
 void cVLK::alignModels() {
     info->printInfo("Aligning input PDB file");
-    alignment = std::make_unique<cAlignement>();
-    alignment->info = info.get();
-    alignment->params = params;
     // Chains with the same identifiers in both structures are paired by identifier, whatever their order in the
     // files: the reference is aligned with its chains laid in the input's order. Otherwise the file order stands.
     sReorderedChains reordered = reorderChainsLike(molecule, reference);
     bool const byIdentifier = !reordered.molecule.atoms.empty();
     std::vector<cMolecule*> structures = {&molecule, byIdentifier ? &reordered.molecule : &reference};
-    alignment->align(structures, cMolecule::alignCAlpha);
+    alignChains(structures, cMolecule::alignCAlpha, {params->inputFile, params->referenceFile});
     if (byIdentifier) restoreChainOrder(reordered, reference);
     info->printInfo("Alignement", "");
     alignment->print();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cVLK.h"
-#include "endRun.h"
+#include "cRunError.h"
 #include "stringFormat.h"
 #include "structureFile.h"
 
@@ -62,7 +62,7 @@ int cVLK::readPDB(cMolecule& target, const std::string& fileName) {
         info->printInfo("Only PDB and PQR files are read", "this is an mmCIF file: convert it to PDB first");
     if (nAtoms == 0) {
         info->printInfo("No atoms read, exiting");
-        endRun(kRunFailedStatus);
+        throw cRunError(kRunFailedStatus);
     }
 
     if (&target == &molecule) warnBlocksOutsideStructure();

@@ -9,6 +9,7 @@
 #include "DistFunc.h"
 #include "Tree.h"
 #include "alignerTestSupport.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -139,19 +140,19 @@ TEST(Clust, ChecksEndTheProcessWithTheirMessages) {
          },
          "ClustSetDF::JoinNodes, should never be called"},
     };
-    for (const auto& c : cases) EXPECT_EXIT(c.body(), ::testing::ExitedWithCode(2), quits(c.message)) << c.message;
+    for (const auto& c : cases) EXPECT_RUN_ERROR(c.body(), 2, quits(c.message)) << c.message;
 
     DistFunc DF;
     FillMatrix(DF, 3, {1, 4, 6});
     ClustSetDF set(DF);
     Clust C;
     C.Create(set, CLUSTER_UPGMA);
-    EXPECT_EXIT(C.GetNodeName(3), ::testing::ExitedWithCode(2), quits("Clust::GetNodeName, is not leaf"));
-    EXPECT_EXIT(C.GetLeftIndex(1), ::testing::ExitedWithCode(2), quits("Clust::GetLeftIndex: leaf"));
-    EXPECT_EXIT(C.GetRightIndex(0), ::testing::ExitedWithCode(2), quits("Clust::GetRightIndex: leaf"));
-    EXPECT_EXIT(C.GetNode(5), ::testing::ExitedWithCode(2), quits("ClustNode::GetNode(5) 5"));
-    EXPECT_EXIT(C.GetLeaf(3, 2), ::testing::ExitedWithCode(2), quits("Clust::GetLeaf, invalid index"));
-    EXPECT_EXIT(C.GetDist(7, 0), ::testing::ExitedWithCode(2), quits("DistVectorIndex(7,0) 5"));
+    EXPECT_RUN_ERROR(C.GetNodeName(3), 2, quits("Clust::GetNodeName, is not leaf"));
+    EXPECT_RUN_ERROR(C.GetLeftIndex(1), 2, quits("Clust::GetLeftIndex: leaf"));
+    EXPECT_RUN_ERROR(C.GetRightIndex(0), 2, quits("Clust::GetRightIndex: leaf"));
+    EXPECT_RUN_ERROR(C.GetNode(5), 2, quits("ClustNode::GetNode(5) 5"));
+    EXPECT_RUN_ERROR(C.GetLeaf(3, 2), 2, quits("Clust::GetLeaf, invalid index"));
+    EXPECT_RUN_ERROR(C.GetDist(7, 0), 2, quits("DistVectorIndex(7,0) 5"));
 }
 
 }  // namespace

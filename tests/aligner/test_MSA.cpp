@@ -12,6 +12,7 @@
 #include "alignerTestSupport.h"
 #include "msaTestSupport.h"
 #include "alpha.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -292,12 +293,12 @@ TEST_F(MSAFresh, IdCountIsSetOnceAndNeverGrows) {
         MSA::SetIdCount(4);
         EXPECT_EQ(MSA::GetIdCount(), 4u);
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(2);
             MSA::SetIdCount(3);
         },
-        ::testing::ExitedWithCode(2), quits("MSA::SetIdCount: cannot increase count"));
+        2, quits("MSA::SetIdCount: cannot increase count"));
 }
 
 TEST_F(MSAFresh, SetSeqIdCreatesMapsWithNoEntries) {
@@ -316,30 +317,30 @@ TEST_F(MSAFresh, SetSeqIdCreatesMapsWithNoEntries) {
         EXPECT_EQ(row, 1u);
         EXPECT_FALSE(early.GetSeqIndex(2u, &row));
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             Build(msa, {"A"});
             msa.SetSeqId(0, 0);
         },
-        ::testing::ExitedWithCode(2), quits("MSA::SetSeqId, SetIdCount has not been called"));
+        2, quits("MSA::SetSeqId, SetIdCount has not been called"));
     // An id beyond the count would be written past the map.
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(2);
             MSA msa;
             Build(msa, {"A"});
             msa.SetSeqId(0, 2);
         },
-        ::testing::ExitedWithCode(2), quits("MSA::SetSeqId(0, 2), id count=2"));
-    EXPECT_EXIT(
+        2, quits("MSA::SetSeqId(0, 2), id count=2"));
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(2);
             MSA msa;
             Build(msa, {"A"});
             msa.GetSeqIndex(7u);
         },
-        ::testing::ExitedWithCode(2), quits("MSA::GetSeqIndex(7), id count=2, ids set"));
+        2, quits("MSA::GetSeqIndex(7), id count=2, ids set"));
 }
 
 TEST_F(MSAFresh, DeletingARowRenumbersTheIds) {
@@ -452,95 +453,94 @@ TEST_F(MSAFresh, LogFormOfAnAlignment) {
 }
 
 TEST_F(MSAFresh, RangeErrorsEndTheProcess) {
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             Build(msa, {"ACDEF"});
             msa.GetChar(0, 5);
         },
-        ::testing::ExitedWithCode(2), quits("MSA::GetChar(0/1,5/5)"));
-    EXPECT_EXIT(
+        2, quits("MSA::GetChar(0/1,5/5)"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             Build(msa, {"ACDEF"});
             msa.GetSeqLength(3);
         },
-        ::testing::ExitedWithCode(2), quits("MSA::GetChar(3/1,0/5)"));
-    EXPECT_EXIT(
+        2, quits("MSA::GetChar(3/1,0/5)"));
+    EXPECT_RUN_ERROR(
         {
             SetAlpha(ALPHA_Amino);
             MSA msa;
             Build(msa, {"AXD"});
             msa.GetLetter(0, 1);
         },
-        ::testing::ExitedWithCode(2), quits("MSA::GetLetter(0/1, 1/3)='X'/88"));
-    EXPECT_EXIT(
+        2, quits("MSA::GetLetter(0/1, 1/3)='X'/88"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             msa.SetSize(1, 10);
             msa.SetChar(0, 11, 'A');
         },
-        ::testing::ExitedWithCode(2), quits("MSA::SetChar(0,11)"));
-    EXPECT_EXIT(
+        2, quits("MSA::SetChar(0,11)"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             msa.SetSize(1, 10);
             msa.SetChar(1, 0, 'A');
         },
-        ::testing::ExitedWithCode(2), quits("MSA::SetChar(1,0)"));
-    EXPECT_EXIT(
+        2, quits("MSA::SetChar(1,0)"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             msa.SetSize(2, 10);
             msa.SetSeqName(2, "x");
         },
-        ::testing::ExitedWithCode(2), quits("MSA::SetSeqName(2, x), count=2"));
-    EXPECT_EXIT(
+        2, quits("MSA::SetSeqName(2, x), count=2"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             msa.SetSize(2, 10);
             msa.GetSeqName(5);
         },
-        ::testing::ExitedWithCode(2), quits("MSA::GetSeqName(5), count=2"));
-    EXPECT_EXIT(
+        2, quits("MSA::GetSeqName(5), count=2"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             msa.SetSize(2, 10);
             msa.GetSeqWeight(0);
         },
-        ::testing::ExitedWithCode(2), quits("Seq weight not set"));
-    EXPECT_EXIT(
+        2, quits("Seq weight not set"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             msa.SetSize(2, 10);
             msa.SetSeqWeight(2, 1);
         },
-        ::testing::ExitedWithCode(2), quits("MSA::SetSeqWeight(2), count=2"));
-    EXPECT_EXIT(
+        2, quits("MSA::SetSeqWeight(2), count=2"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             Build(msa, {"AC"});
             msa.DeleteCol(2);
         },
-        ::testing::ExitedWithCode(2), quits("MSA::DeleteCol(2), count=2"));
-    EXPECT_EXIT(
+        2, quits("MSA::DeleteCol(2), count=2"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             msa.AppendSeq("AC", 2, "a");
             msa.AppendSeq("ACD", 3, "b");
         },
-        ::testing::ExitedWithCode(2), quits("Internal error MSA::ExpandCache, ColCount changed"));
-    EXPECT_EXIT(
+        2, quits("Internal error MSA::ExpandCache, ColCount changed"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             Build(msa, {"A1"});
             Seq s;
             msa.GetSeq(0, s);
         },
-        ::testing::ExitedWithCode(2), quits("Invalid character '1' in sequence"));
-    EXPECT_EXIT(MSA().CalcWeights(), ::testing::ExitedWithCode(2), quits("Calc weights not implemented"));
-    EXPECT_EXIT(MSA().AlignedColIndexToColIndex(0), ::testing::ExitedWithCode(2),
-                quits("MSA::AlignedColIndexToColIndex not implemented"));
+        2, quits("Invalid character '1' in sequence"));
+    EXPECT_RUN_ERROR(MSA().CalcWeights(), 2, quits("Calc weights not implemented"));
+    EXPECT_RUN_ERROR(MSA().AlignedColIndexToColIndex(0), 2, quits("MSA::AlignedColIndexToColIndex not implemented"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "alignerTestSupport.h"
 #include "alpha.h"
 #include "outputCapture.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -294,15 +295,15 @@ TEST(Seq, ReadingFASTAWithLongLinesAndInvalidResidues) {
 class SeqDeath : public FreshProcessTest {};
 
 TEST_F(SeqDeath, MovedFromSequenceHasNoId) {
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             Seq a;
             a.SetId(2);
             Seq b(std::move(a));
             a.GetId();
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Seq::GetId, id not set\n"));
-    EXPECT_EXIT(
+        2, exactly("\n*** ERROR ***  Seq::GetId, id not set\n"));
+    EXPECT_RUN_ERROR(
         {
             Seq a;
             a.SetId(2);
@@ -310,44 +311,44 @@ TEST_F(SeqDeath, MovedFromSequenceHasNoId) {
             b = std::move(a);
             a.GetId();
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Seq::GetId, id not set\n"));
+        2, exactly("\n*** ERROR ***  Seq::GetId, id not set\n"));
 }
 
 TEST_F(SeqDeath, IdsAndReadingErrorsEndTheProcess) {
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             Seq unset;
             unset.GetId();
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Seq::GetId, id not set\n"));
-    EXPECT_EXIT(
+        2, exactly("\n*** ERROR ***  Seq::GetId, id not set\n"));
+    EXPECT_RUN_ERROR(
         {
             Seq unset;
             Seq copy;
             unset.FromString("AC", "a");
             copy.Copy(unset);
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Seq::GetId, id not set\n"));
-    EXPECT_EXIT(
+        2, exactly("\n*** ERROR ***  Seq::GetId, id not set\n"));
+    EXPECT_RUN_ERROR(
         {
             SeqVect v;
             v.push_back(NewSeq("A", "ABC", 0));
             v.GetSeqIdFromName("abc");
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  SeqVect::GetSeqIdFromName(abc): not found\n"));
-    EXPECT_EXIT(
+        2, exactly("\n*** ERROR ***  SeqVect::GetSeqIdFromName(abc): not found\n"));
+    EXPECT_RUN_ERROR(
         {
             SeqVect v;
             v.push_back(NewSeq("A", "ABC", 0));
             v.GetSeqById(3);
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  SeqVect::GetSeqIdByUd(3): not found\n"));
-    EXPECT_EXIT(
+        2, exactly("\n*** ERROR ***  SeqVect::GetSeqIdByUd(3): not found\n"));
+    EXPECT_RUN_ERROR(
         {
             SeqVect v;
             v.GetSeq(0);
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  SeqVect::GetSeq(0), count=0\n"));
+        2, exactly("\n*** ERROR ***  SeqVect::GetSeq(0), count=0\n"));
 
     TempFile noLabel("ACGT\n");
     TempFile noName(">\nACGT\n");
@@ -359,15 +360,17 @@ TEST_F(SeqDeath, IdsAndReadingErrorsEndTheProcess) {
         Seq s;
         s.FromFASTAFile(file);
     };
-    EXPECT_EXIT(read(noLabel), ::testing::ExitedWithCode(2),
-                exactly(std::string("\n*** ERROR ***  Expecting '>' in FASTA file ") + noLabel.name() + " line 1\n"));
-    EXPECT_EXIT(read(noName), ::testing::ExitedWithCode(2),
-                exactly(std::string("\n*** ERROR ***  Missing annotation following '>' in FASTA file ") +
-                        noName.name() + " line 1\n"));
-    EXPECT_EXIT(read(empty), ::testing::ExitedWithCode(2),
-                exactly(std::string("\n*** ERROR ***  Empty sequence in FASTA file ") + empty.name() + " line 1\n"));
-    EXPECT_EXIT(
-        read(binary), ::testing::ExitedWithCode(2),
+    EXPECT_RUN_ERROR(
+        read(noLabel), 2,
+        exactly(std::string("\n*** ERROR ***  Expecting '>' in FASTA file ") + noLabel.name() + " line 1\n"));
+    EXPECT_RUN_ERROR(read(noName), 2,
+                     exactly(std::string("\n*** ERROR ***  Missing annotation following '>' in FASTA file ") +
+                             noName.name() + " line 1\n"));
+    EXPECT_RUN_ERROR(
+        read(empty), 2,
+        exactly(std::string("\n*** ERROR ***  Empty sequence in FASTA file ") + empty.name() + " line 1\n"));
+    EXPECT_RUN_ERROR(
+        read(binary), 2,
         exactly(std::string("\n*** ERROR ***  Invalid byte hex 01 in FASTA file ") + binary.name() + " line 2\n"));
 }
 

@@ -8,6 +8,7 @@
 #include "TextFile.h"
 #include "alignerTestSupport.h"
 #include "outputCapture.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -148,52 +149,52 @@ class TextFileDeath : public FreshProcessTest {};
 
 TEST_F(TextFileDeath, ReadingProblemsEndTheProcess) {
     TempFile f("abcdefgh ij\n");
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             TextFile file(f.name());
             char buffer[4];
             file.GetLine(buffer, sizeof(buffer));
         },
-        ::testing::ExitedWithCode(2), quits("TextFile::GetLine: input buffer too small, line 1"));
-    EXPECT_EXIT(
+        2, quits("TextFile::GetLine: input buffer too small, line 1"));
+    EXPECT_RUN_ERROR(
         {
             TextFile file(f.name());
             char buffer[8];
             file.GetToken(buffer, sizeof(buffer));
         },
-        ::testing::ExitedWithCode(2), quits("TextFile::GetToken: input buffer too small, line 1"));
-    EXPECT_EXIT(
+        2, quits("TextFile::GetToken: input buffer too small, line 1"));
+    EXPECT_RUN_ERROR(
         {
             TextFile file(f.name());
             char buffer[1];
             file.GetLine(buffer, 0);
         },
-        ::testing::ExitedWithCode(2), quits("TextFile::GetLine, buffer zero size"));
-    EXPECT_EXIT(
+        2, quits("TextFile::GetLine, buffer zero size"));
+    EXPECT_RUN_ERROR(
         {
             TextFile file(f.name());
             char buffer[64];
             file.GetLineX(buffer, sizeof(buffer));
             file.GetLineX(buffer, sizeof(buffer));
         },
-        ::testing::ExitedWithCode(2), quits("end-of-file in GetLineX"));
-    EXPECT_EXIT(
+        2, quits("end-of-file in GetLineX"));
+    EXPECT_RUN_ERROR(
         {
             TextFile file(f.name());
             char buffer[64];
             file.GetLineX(buffer, sizeof(buffer));
             file.SkipWhite();
         },
-        ::testing::ExitedWithCode(2), quits("End-of-file skipping white space"));
-    EXPECT_EXIT(
+        2, quits("End-of-file skipping white space"));
+    EXPECT_RUN_ERROR(
         {
             TextFile file(f.name());
             char buffer[64];
             file.GetLineX(buffer, sizeof(buffer));
             file.GetTokenX(buffer, sizeof(buffer));
         },
-        ::testing::ExitedWithCode(2), quits("End-of-file in GetTokenX"));
-    EXPECT_EXIT(
+        2, quits("End-of-file in GetTokenX"));
+    EXPECT_RUN_ERROR(
         {
             TextFile file(f.name());
             char buffer[64];
@@ -201,37 +202,34 @@ TEST_F(TextFileDeath, ReadingProblemsEndTheProcess) {
             char c;
             file.GetCharX(c);
         },
-        ::testing::ExitedWithCode(2), quits("End-of-file in GetCharX"));
-    EXPECT_EXIT(TextFile("/nonexistent-dir/x.fa"), ::testing::ExitedWithCode(2),
-                quits("Cannot open '/nonexistent-dir/x.fa' errno=2\n"));
+        2, quits("End-of-file in GetCharX"));
+    EXPECT_RUN_ERROR(TextFile("/nonexistent-dir/x.fa"), 2, quits("Cannot open '/nonexistent-dir/x.fa' errno=2\n"));
 }
 
 TEST_F(TextFileDeath, WritesToAFullDiskAreReported) {
     // Buffered output fails when the file is closed.
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             TextFile file("/dev/full", true);
             file.PutString("data that cannot be stored\n");
         },
-        ::testing::ExitedWithCode(2),
-        exactly("\n*** ERROR ***  Cannot write '/dev/full' errno=28 No space left on device\n"));
+        2, exactly("\n*** ERROR ***  Cannot write '/dev/full' errno=28 No space left on device\n"));
     // Output larger than the stream buffer fails while it is being written.
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             TextFile file("/dev/full", true);
             const std::string big(1 << 20, 'a');
             file.PutFormat("%s", big.c_str());
-            _exit(5);
         },
-        ::testing::ExitedWithCode(2), containing("Cannot write '/dev/full'"));
+        2, containing("Cannot write '/dev/full'"));
     // A wrapped standard output that cannot take its data is reported too (its recorded name is "-").
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             freopen("/dev/full", "w", stdout);
             TextFile file(stdout, "ignored");
             file.PutString(">name\nACGT\n");
         },
-        ::testing::ExitedWithCode(2), containing("Cannot write '-' errno=28"));
+        2, containing("Cannot write '-' errno=28"));
 }
 
 TEST_F(TextFileDeath, StandardStreamsAreUsedAndNeverClosed) {

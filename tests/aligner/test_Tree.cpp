@@ -10,6 +10,7 @@
 #include "alignerMessages.h"
 #include "alignerTestSupport.h"
 #include "treeTestSupport.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -384,7 +385,7 @@ TEST(Tree, ChecksEndTheProcessWithTheirMessages) {
          },
          "Tree::UnrootByDeletingRoot, not rooted"},
     };
-    for (const auto& c : cases) EXPECT_EXIT(c.body(), ::testing::ExitedWithCode(2), quits(c.message)) << c.message;
+    for (const auto& c : cases) EXPECT_RUN_ERROR(c.body(), 2, quits(c.message)) << c.message;
 }
 
 TEST(Tree, LogWritesTheNodeTable) {
@@ -446,7 +447,7 @@ TEST(EdgeList, GrowsKeepsOrderCopiesAndClears) {
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_EQ(copy.GetCount(), 1100u);
-    EXPECT_EXIT(copy.GetEdge(1100, &a, &b), ::testing::ExitedWithCode(2), quits("EdgeList::GetEdge(1100) count=1100"));
+    EXPECT_RUN_ERROR(copy.GetEdge(1100, &a, &b), 2, quits("EdgeList::GetEdge(1100) count=1100"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "alignerTestSupport.h"
 #include "alpha.h"
 #include "guideTree.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ TEST(UPGMA2, LinkageRulesForTheMergedDistance) {
     }
     TableCalc DC(3, {1, 2, 6});
     Tree tree;
-    EXPECT_EXIT(UPGMA2(DC, tree, LINKAGE_NeighborJoining), ::testing::ExitedWithCode(2),
-                quits("UPGMA2: Invalid LINKAGE_4"));
+    EXPECT_RUN_ERROR(UPGMA2(DC, tree, LINKAGE_NeighborJoining), 2, quits("UPGMA2: Invalid LINKAGE_4"));
 }
 
 TEST(UPGMA2, EqualDistancesJoinInInputOrder) {
@@ -171,21 +171,21 @@ TEST(GuideTree, FromUnalignedSequencesWithTheirDistanceFile) {
     EXPECT_EQ(spanRooted.GetRootNodeIndex(), 4u);
     EXPECT_NEAR(spanRooted.GetNodeHeight(4), 1.5, 1e-6);
 
-    EXPECT_EXIT(TreeFromSeqVect(v, tree, CLUSTER_Undefined, DISTANCE_Kmer6_6, ROOT_Pseudo),
-                ::testing::ExitedWithCode(2), quits("TreeFromSeqVect_UPGMA, CLUSTER_0 not supported"));
-    EXPECT_EXIT(TreeFromSeqVect(v, tree, CLUSTER_UPGMB, DISTANCE_Kmer6_6, ROOT_Pseudo, "/nonexistent/dir/mx"),
-                ::testing::ExitedWithCode(2), quits("Cannot create /nonexistent/dir/mx"));
+    EXPECT_RUN_ERROR(TreeFromSeqVect(v, tree, CLUSTER_Undefined, DISTANCE_Kmer6_6, ROOT_Pseudo), 2,
+                     quits("TreeFromSeqVect_UPGMA, CLUSTER_0 not supported"));
+    EXPECT_RUN_ERROR(TreeFromSeqVect(v, tree, CLUSTER_UPGMB, DISTANCE_Kmer6_6, ROOT_Pseudo, "/nonexistent/dir/mx"), 2,
+                     quits("Cannot create /nonexistent/dir/mx"));
 }
 
 TEST(GuideTree, RootingNeedsARootedTree) {
     Tree tree;
     tree.CreateUnrooted(1.0);
-    EXPECT_EXIT(FixRoot(tree, ROOT_Pseudo), ::testing::ExitedWithCode(2), quits("FixRoot: expecting rooted tree"));
+    EXPECT_RUN_ERROR(FixRoot(tree, ROOT_Pseudo), 2, quits("FixRoot: expecting rooted tree"));
     TableCalc DC(3, {1, 4, 4});
     UPGMA2(DC, tree, LINKAGE_Biased);
     FixRoot(tree, ROOT_Pseudo);
     EXPECT_EQ(tree.GetRootNodeIndex(), 4u);
-    EXPECT_EXIT(FixRoot(tree, ROOT_Undefined), ::testing::ExitedWithCode(2), quits("Invalid RootMethod=0"));
+    EXPECT_RUN_ERROR(FixRoot(tree, ROOT_Undefined), 2, quits("Invalid RootMethod=0"));
 }
 
 class GuideTreeFresh : public FreshProcessTest {};

@@ -8,35 +8,34 @@
 #include "alignerOptions.h"
 #include "alignerTestSupport.h"
 #include "outputCapture.h"
+#include "runErrorTest.h"
 
 namespace {
 
 class AlignerMessages : public FreshProcessTest {};
 
 TEST_F(AlignerMessages, QuitWritesTheErrorFormatAndEndsWithStatus2) {
-    EXPECT_EXIT(Quit("No sequences in input file"), ::testing::ExitedWithCode(2),
-                exactly("\n*** ERROR ***  No sequences in input file\n"));
-    EXPECT_EXIT(Quit("MSA::GetChar(%u/%u,%u/%u)", 0u, 3u, 5u, 5u), ::testing::ExitedWithCode(2),
-                exactly("\n*** ERROR ***  MSA::GetChar(0/3,5/5)\n"));
+    EXPECT_RUN_ERROR(Quit("No sequences in input file"), 2, exactly("\n*** ERROR ***  No sequences in input file\n"));
+    EXPECT_RUN_ERROR(Quit("MSA::GetChar(%u/%u,%u/%u)", 0u, 3u, 5u, 5u), 2,
+                     exactly("\n*** ERROR ***  MSA::GetChar(0/3,5/5)\n"));
 }
 
 TEST_F(AlignerMessages, QuitKeepsAMessageLongerThanAnyWorkBuffer) {
     // 10000 characters: longer than the 4095 the message was once cut to.
     const std::string longText(10000, 'q');
-    EXPECT_EXIT(Quit("%s", longText.c_str()), ::testing::ExitedWithCode(2),
-                exactly("\n*** ERROR ***  " + longText + "\n"));
+    EXPECT_RUN_ERROR(Quit("%s", longText.c_str()), 2, exactly("\n*** ERROR ***  " + longText + "\n"));
 }
 
 TEST_F(AlignerMessages, QuitKeepsWhatWasPrintedOnStandardOutputBefore) {
     TempFile out;
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             freopen(out.name(), "w", stdout);
             // Fully buffered file output that nothing else flushes before the process ends.
             printf("alignment picture so far\n");
             Quit("Invalid Alpha=%d", 9);
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Invalid Alpha=9\n"));
+        2, exactly("\n*** ERROR ***  Invalid Alpha=9\n"));
     EXPECT_EQ(out.text(), "alignment picture so far\n");
 }
 
@@ -55,14 +54,14 @@ TEST_F(AlignerMessages, LogWithoutAFileNameWritesNothing) {
 
 TEST_F(AlignerMessages, LogFileReceivesLogLinesWarningsAndTheFatalError) {
     TempFile log("old content\n");
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             SetListFileName(log.name(), false);
             Log("Started %s\n", "now");
             Warning("careful %u", 3u);
             Quit("broken %s", "here");
         },
-        ::testing::ExitedWithCode(2), "");
+        2, "");
     // Opened for writing (not appending): the old content is gone.
     const std::string text = log.text();
     const std::string expectedStart =
@@ -105,25 +104,25 @@ TEST_F(AlignerMessages, LogFileFromTheOptions) {
 }
 
 TEST_F(AlignerMessages, LogFileThatCannotBeOpenedOrWrittenEndsWithStatus1) {
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             SetListFileName("/nonexistent-dir/aligner.log", false);
             Log("x\n");
         },
-        ::testing::ExitedWithCode(1), containing("/nonexistent-dir/aligner.log: No such file or directory"));
+        1, containing("/nonexistent-dir/aligner.log: No such file or directory"));
     // A full disk: the lines would be lost, so the process stops like on a log that cannot be opened.
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             SetListFileName("/dev/full", false);
             Log("x\n");
         },
-        ::testing::ExitedWithCode(1), containing("/dev/full: No space left on device"));
+        1, containing("/dev/full: No space left on device"));
 }
 
 TEST_F(AlignerMessages, AssertionEndsOnlyWhenFalse) {
     Call_MY_ASSERT("file.cpp", 12, true, "fine");
-    EXPECT_EXIT(Call_MY_ASSERT("file.cpp", 12, false, "n > 0"), ::testing::ExitedWithCode(2),
-                exactly("\n*** ERROR ***  file.cpp(12): MY_ASSERT(n > 0)\n"));
+    EXPECT_RUN_ERROR(Call_MY_ASSERT("file.cpp", 12, false, "n > 0"), 2,
+                     exactly("\n*** ERROR ***  file.cpp(12): MY_ASSERT(n > 0)\n"));
 }
 
 TEST_F(AlignerMessages, TimeTextHas24Characters) {

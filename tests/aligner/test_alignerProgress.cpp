@@ -18,6 +18,7 @@
 #include "alignerTestSupport.h"
 #include "currentAlignment.h"
 #include "outputCapture.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -109,15 +110,14 @@ TEST_F(AlignerProgress, IterationAndStartTime) {
 }
 
 TEST_F(AlignerProgress, SaveWithoutAlignmentOrOutputNameEndsWithStatus2) {
-    EXPECT_EXIT(SaveCurrentAlignment(), ::testing::ExitedWithCode(2),
-                exactly("\nAlignment not completed, cannot save.\n"));
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(SaveCurrentAlignment(), 2, exactly("\nAlignment not completed, cannot save.\n"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             SetCurrentAlignment(msa);
             SaveCurrentAlignment();
         },
-        ::testing::ExitedWithCode(2), exactly("\nOutput file name not specified, cannot save.\n"));
+        2, exactly("\nOutput file name not specified, cannot save.\n"));
 }
 
 TEST_F(AlignerProgress, SaveWritesTheCurrentAlignmentAsFASTA) {
@@ -140,7 +140,7 @@ TEST_F(AlignerProgress, SaveWritesTheCurrentAlignmentAsFASTA) {
 }
 
 TEST_F(AlignerProgress, SaveToAFullDiskIsAnError) {
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             msa.SetSize(1, 4);
@@ -150,7 +150,7 @@ TEST_F(AlignerProgress, SaveToAFullDiskIsAnError) {
             SetOutputFileName("/dev/full");
             SaveCurrentAlignment();
         },
-        ::testing::ExitedWithCode(2), containing("*** ERROR ***  Cannot write '/dev/full' errno=28"));
+        2, containing("*** ERROR ***  Cannot write '/dev/full' errno=28"));
 }
 
 TEST_F(AlignerProgress, TimeLimitZeroNeverEnds) {
@@ -163,7 +163,7 @@ TEST_F(AlignerProgress, TimeLimitZeroNeverEnds) {
 TEST_F(AlignerProgress, ExceededTimeLimitSavesAndEndsWithStatus0) {
     TempFile out;
     TempFile log;
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             SetListFileName(log.name(), false);
             MSA msa;
@@ -176,9 +176,8 @@ TEST_F(AlignerProgress, ExceededTimeLimitSavesAndEndsWithStatus0) {
             SetStartTime();
             sleep(2);
             CheckMaxTime();
-            _exit(7);  // not reached when the limit ends the process
         },
-        ::testing::ExitedWithCode(0), containing("Current alignment saved to"));
+        0, containing("Current alignment saved to"));
     EXPECT_EQ(out.text(), ">kept\nW\n");
     // Two seconds passed against a limit of one; the count is followed by a literal 'l'.
     EXPECT_TRUE(std::regex_match(log.text(), std::regex("Max time 00:00:01 exceeded, elapsed seconds = [23]l\n"

@@ -13,6 +13,7 @@
 #include "outputCapture.h"
 #include "ppScore.h"
 #include "scoreMatrices.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -79,9 +80,8 @@ TEST_F(AlignerSettings, EnumerationNames) {
     EXPECT_EQ(StrToDISTANCE("PCTIDKIMURA"), DISTANCE_PctIdKimura);
     EXPECT_EQ(StrToCLUSTER("neighborjoining"), CLUSTER_NeighborJoining);
     EXPECT_EQ(StrToROOT("MinAvgLeafDist"), ROOT_MinAvgLeafDist);
-    EXPECT_EXIT(StrToSEQTYPE("peptide"), ::testing::ExitedWithCode(2),
-                exactly("\n*** ERROR ***  Invalid value peptide for type SEQTYPE\n"));
-    EXPECT_EXIT(StrToSEQTYPE("Undefined"), ::testing::ExitedWithCode(2), "");
+    EXPECT_RUN_ERROR(StrToSEQTYPE("peptide"), 2, exactly("\n*** ERROR ***  Invalid value peptide for type SEQTYPE\n"));
+    EXPECT_RUN_ERROR(StrToSEQTYPE("Undefined"), 2, "");
 }
 
 TEST_F(AlignerSettings, OptionTablesAreCaseInsensitiveAndComplete) {
@@ -99,22 +99,17 @@ TEST_F(AlignerSettings, OptionTablesAreCaseInsensitiveAndComplete) {
         EXPECT_TRUE(FlagOpt("DIAGS"));
         EXPECT_EQ(ValueOpt("Weight1"), nullptr);
     });
-    EXPECT_EXIT(FlagOpt("nosuchflag"), ::testing::ExitedWithCode(2),
-                exactly("\n*** ERROR ***  FlagOpt(nosuchflag) invalid\n"));
-    EXPECT_EXIT(ValueOpt("nosuchvalue"), ::testing::ExitedWithCode(2),
-                exactly("\n*** ERROR ***  ValueOpt(nosuchvalue) invalid\n"));
+    EXPECT_RUN_ERROR(FlagOpt("nosuchflag"), 2, exactly("\n*** ERROR ***  FlagOpt(nosuchflag) invalid\n"));
+    EXPECT_RUN_ERROR(ValueOpt("nosuchvalue"), 2, exactly("\n*** ERROR ***  ValueOpt(nosuchvalue) invalid\n"));
 }
 
 TEST_F(AlignerSettings, CommandLineErrorsEndWithStatus1) {
-    EXPECT_EXIT(Process({"in.fa"}), ::testing::ExitedWithCode(1),
-                exactly("Command-line option \"in.fa\" must start with '-'\n"));
-    EXPECT_EXIT(Process({"-in"}), ::testing::ExitedWithCode(1), exactly("Option -in must have value\n"));
-    EXPECT_EXIT(Process({"-bogus"}), ::testing::ExitedWithCode(1),
-                containing("Invalid command line option \"bogus\"\n\nBasic usage"));
+    EXPECT_RUN_ERROR(Process({"in.fa"}), 1, exactly("Command-line option \"in.fa\" must start with '-'\n"));
+    EXPECT_RUN_ERROR(Process({"-in"}), 1, exactly("Option -in must have value\n"));
+    EXPECT_RUN_ERROR(Process({"-bogus"}), 1, containing("Invalid command line option \"bogus\"\n\nBasic usage"));
     std::string words;
     for (int i = 0; i < 65; ++i) words += " -diags";
-    EXPECT_EXIT(ProcessArgStr(words.c_str()), ::testing::ExitedWithCode(2),
-                exactly("\n*** ERROR ***  Too many args in MUSCLE_CMDLINE\n"));
+    EXPECT_RUN_ERROR(ProcessArgStr(words.c_str()), 2, exactly("\n*** ERROR ***  Too many args in MUSCLE_CMDLINE\n"));
 }
 
 TEST_F(AlignerSettings, SetParamsCopiesOptionsIntoSettings) {
@@ -150,18 +145,19 @@ TEST_F(AlignerSettings, SetParamsCopiesOptionsIntoSettings) {
         EXPECT_TRUE(g_bLow);
         EXPECT_GT(g_uMaxMB, 0u);
     });
-    EXPECT_EXIT(
+    // The options an error leaves set are not those of the next case.
+    IN_FRESH_PROCESS(EXPECT_RUN_ERROR(
         {
             ProcessArgStr("-cluster UPGMX");
             SetParams();
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Invalid parameter -Cluster UPGMX\n"));
-    EXPECT_EXIT(
+        2, exactly("\n*** ERROR ***  Invalid parameter -Cluster UPGMX\n")));
+    IN_FRESH_PROCESS(EXPECT_RUN_ERROR(
         {
             ProcessArgStr("-stable");
             SetParams();
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  -stable not supported in this version of muscle\n"));
+        2, exactly("\n*** ERROR ***  -stable not supported in this version of muscle\n")));
     IN_FRESH_PROCESS({
         ProcessArgStr("-stable -group");
         SetParams();
@@ -236,7 +232,9 @@ TEST_F(AlignerSettings, ScoresWithoutTheirTableAreRefused) {
         {"", PPSCORE_SV, "The SV profile score needs the VTML_SP matrix, which is empty"},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(
+        SCOPED_TRACE(std::string(c.options) + " " + std::to_string(static_cast<int>(c.score)));
+        // In a fresh process: the refused score stays set in the aligner's settings.
+        IN_FRESH_PROCESS(EXPECT_RUN_ERROR(
             {
                 ProcessArgStr(c.options);
                 SetAlpha(ALPHA_Amino);
@@ -245,8 +243,7 @@ TEST_F(AlignerSettings, ScoresWithoutTheirTableAreRefused) {
                 else
                     SetPPScore(c.score);
             },
-            ::testing::ExitedWithCode(2), quits(c.message))
-            << c.options << " " << static_cast<int>(c.score);
+            2, quits(c.message)));
     }
 }
 
@@ -262,20 +259,19 @@ TEST_F(AlignerSettings, ScoringOptionsOverrideSingleSettings) {
         EXPECT_EQ(g_Distance2, DISTANCE_PctIdKimura);
         EXPECT_FLOAT_EQ(g_scoreAmbigFactor, 2);
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             ProcessArgStr("-distance kmer9_9");
             SetAlpha(ALPHA_Amino);
             SetPPScore(true);
         },
-        ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Invalid parameter -Distance kmer9_9\n"));
+        2, exactly("\n*** ERROR ***  Invalid parameter -Distance kmer9_9\n"));
 }
 
 TEST_F(AlignerSettings, InvalidScoreOrAlphabetEnds) {
-    EXPECT_EXIT(SetPPScore(static_cast<PPSCORE>(7)), ::testing::ExitedWithCode(2),
-                exactly("\n*** ERROR ***  Invalid g_PPScore\n"));
+    EXPECT_RUN_ERROR(SetPPScore(static_cast<PPSCORE>(7)), 2, exactly("\n*** ERROR ***  Invalid g_PPScore\n"));
     // SPN needs a nucleotide alphabet; none is set in a fresh process.
-    EXPECT_EXIT(SetPPScore(PPSCORE_SPN), ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Invalid alpha 0\n"));
+    EXPECT_RUN_ERROR(SetPPScore(PPSCORE_SPN), 2, exactly("\n*** ERROR ***  Invalid alpha 0\n"));
 }
 
 TEST_F(AlignerSettings, VerboseSetUpWritesTheParameterReportToTheLog) {

@@ -26,6 +26,7 @@
 #include "readMx.h"
 #include "sampleSequences.h"
 #include "scoreFile.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -256,38 +257,37 @@ TEST(AlignmentFileLayouts, FailedWritesEndTheRun) {
     SetAlpha(ALPHA_DNA);
     TempFile file;
     const std::string tooLarge = quits(std::string("Cannot write '") + file.name() + "' errno=27 File too large");
-    EXPECT_EXIT(WithSmallFileLimit([&] {
-                    g_pstrScoreFileName = file.name();
-                    WriteScoreFile(msa);
-                }),
-                ::testing::ExitedWithCode(2), tooLarge);
-    EXPECT_EXIT(WithSmallFileLimit([&] { OutWeights(file.name(), msa); }), ::testing::ExitedWithCode(2), tooLarge);
-    EXPECT_EXIT(WithSmallFileLimit([&] {
-                    TextFile out(file.name(), true);
-                    msa.ToPhySequentialFile(out);
-                }),
-                ::testing::ExitedWithCode(2), tooLarge);
+    EXPECT_RUN_ERROR(WithSmallFileLimit([&] {
+                         g_pstrScoreFileName = file.name();
+                         WriteScoreFile(msa);
+                     }),
+                     2, tooLarge);
+    EXPECT_RUN_ERROR(WithSmallFileLimit([&] { OutWeights(file.name(), msa); }), 2, tooLarge);
+    EXPECT_RUN_ERROR(WithSmallFileLimit([&] {
+                         TextFile out(file.name(), true);
+                         msa.ToPhySequentialFile(out);
+                     }),
+                     2, tooLarge);
     // The partly written file is not left behind; a device that refuses the data stays.
     EXPECT_EQ(access(file.name(), F_OK), -1);
     struct stat status;
     if (stat("/dev/full", &status) == 0 && S_ISCHR(status.st_mode)) {
-        EXPECT_EXIT(
+        EXPECT_RUN_ERROR(
             {
                 TextFile out("/dev/full", true);
                 msa.ToPhySequentialFile(out);
             },
-            ::testing::ExitedWithCode(2), quits("Cannot write '/dev/full' errno=28 No space left on device"));
-        EXPECT_EXIT(OutWeights("/dev/full", msa), ::testing::ExitedWithCode(2),
-                    quits("Cannot write '/dev/full' errno=28 No space left on device"));
+            2, quits("Cannot write '/dev/full' errno=28 No space left on device"));
+        EXPECT_RUN_ERROR(OutWeights("/dev/full", msa), 2,
+                         quits("Cannot write '/dev/full' errno=28 No space left on device"));
         ASSERT_EQ(stat("/dev/full", &status), 0);
         EXPECT_TRUE(S_ISCHR(status.st_mode));
     }
-    EXPECT_EXIT(OutWeights("/nonexistent-dir/w.txt", msa), ::testing::ExitedWithCode(2),
-                quits("Cannot open '/nonexistent-dir/w.txt'"));
+    EXPECT_RUN_ERROR(OutWeights("/nonexistent-dir/w.txt", msa), 2, quits("Cannot open '/nonexistent-dir/w.txt'"));
     // Amino-acid score files need a matrix this aligner has no entries for: refused, not written as zeros.
     SetAlpha(ALPHA_Amino);
-    EXPECT_EXIT(GetColScore(msa, 0), ::testing::ExitedWithCode(2),
-                quits("Score files of amino-acid alignments need the VTML_SP matrix, which is empty"));
+    EXPECT_RUN_ERROR(GetColScore(msa, 0), 2,
+                     quits("Score files of amino-acid alignments need the VTML_SP matrix, which is empty"));
 }
 
 namespace {
@@ -357,19 +357,19 @@ TEST(AlignmentFileLayouts, MalformedMatricesAreRefusedWithAMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         TempFile file(c.text);
-        EXPECT_EXIT(
+        EXPECT_RUN_ERROR(
             {
                 TextFile in(file.name());
                 ReadMx(in);
             },
-            ::testing::ExitedWithCode(2), quits(c.message));
+            2, quits(c.message));
     }
 
     // R against A becomes 7, A against R stays -1.
     TempFile file(with("R", "R 7 5 0 -2 -3 1 0 -2 0 -3 -2 2 -1 -3 -2 -1 -1 -3 -2 -3"));
     const std::string warning = captureStream(stderr, [&] {
         TextFile in(file.name());
-        EXPECT_EQ((*ReadMx(in))[g_CharToLetter['R']][0], 7.0f);
+        EXPECT_EQ((*ReadMx(in))[g_CharToLetter[static_cast<unsigned char>('R')]][0], 7.0f);
     });
     EXPECT_EQ(warning, "\n*** WARNING *** Matrix is not symmetrical, R->A=7, A->R=-1\n");
 }

@@ -10,6 +10,7 @@
 #include "alignerTestSupport.h"
 #include "alpha.h"
 #include "outputCapture.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -113,9 +114,8 @@ TEST(Alpha, CharacterClasses) {
 class AlphaDeath : public FreshProcessTest {};
 
 TEST_F(AlphaDeath, InvalidAlphabetEnds) {
-    EXPECT_EXIT(SetAlpha(static_cast<ALPHA>(7)), ::testing::ExitedWithCode(2),
-                exactly("\n*** ERROR ***  Invalid Alpha=7\n"));
-    EXPECT_EXIT(GetWildcardChar(), ::testing::ExitedWithCode(2), exactly("\n*** ERROR ***  Invalid Alpha=0\n"));
+    EXPECT_RUN_ERROR(SetAlpha(static_cast<ALPHA>(7)), 2, exactly("\n*** ERROR ***  Invalid Alpha=7\n"));
+    EXPECT_RUN_ERROR(GetWildcardChar(), 2, exactly("\n*** ERROR ***  Invalid Alpha=0\n"));
 }
 
 TEST(Alpha, GuessingFromTheFirstHundredCharacters) {

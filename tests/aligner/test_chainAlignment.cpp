@@ -16,6 +16,7 @@
 #include "msaTestSupport.h"
 #include "outputCapture.h"
 #include "sharedData.h"
+#include "runErrorTest.h"
 
 TEST(ChainBlosum, TableOfTheChainAlignment) {
     // Published BLOSUM62 entries, typed here.
@@ -341,7 +342,7 @@ void AlignNucleicAcidPair() {
 
 TEST_F(ChainAlignmentFresh, NucleicAcidOnlyPairEndsWithTheAlignerError) {
     // Nucleotides have no C-alpha atom, so neither structure has a residue code: no sequence is left to align.
-    EXPECT_EXIT(AlignNucleicAcidPair(), ::testing::ExitedWithCode(2), quits("No sequences in input file"));
+    EXPECT_RUN_ERROR(AlignNucleicAcidPair(), 2, quits("No sequences in input file"));
 }
 
 TEST_F(ChainAlignmentFresh, TwoMoleculeFormMatchesGapFreeColumnsOnly) {

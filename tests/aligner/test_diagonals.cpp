@@ -20,6 +20,7 @@
 #include "ppScore.h"
 #include "profile.h"
 #include "profileScore.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ TEST(Diagonals, ShortProfilesHaveNoAnchors) {
     BothPaths("WCHKLMWCHKL", "WCHKLMWCHKLMW", plain, anchored);
     EXPECT_TRUE(plain.Equal(anchored));
     SetAlpha(ALPHA_DNA);
-    EXPECT_EXIT(FindDiags(PA.data(), 11, PB.data(), 13, DL), ::testing::ExitedWithCode(2),
-                quits("FindDiags: requires amino acid alphabet"));
+    EXPECT_RUN_ERROR(FindDiags(PA.data(), 11, PB.data(), 13, DL), 2, quits("FindDiags: requires amino acid alphabet"));
 }
 
 TEST(Diagonals, IdenticalProfilesGiveOneAnchorAndThreeRegions) {
@@ -175,7 +175,7 @@ TEST(Diagonals, CleanUpKeepsAChainThatAdvancesInBothProfiles) {
     DL.Add(a);
     EXPECT_TRUE(DL.NonZeroIntersection(b));
     EXPECT_FALSE(DL.NonZeroIntersection(d));
-    EXPECT_EXIT(DL.Get(1), ::testing::ExitedWithCode(2), quits("DiagList::Get(1), count=1"));
+    EXPECT_RUN_ERROR(DL.Get(1), 2, quits("DiagList::Get(1), count=1"));
 
     PWPath path;
     path.FromStr(("MM" + std::string(24, 'M') + "DI" + std::string(23, 'M') + "I" + std::string(30, 'M')).c_str());
@@ -189,8 +189,8 @@ TEST(Diagonals, CleanUpKeepsAChainThatAdvancesInBothProfiles) {
     const unsigned margin = g_uDiagMargin;
     g_uDiagMargin = 13;
     DPRegionList RL;
-    EXPECT_EXIT(DiagListToDPRegionList(DL, RL, 100, 100), ::testing::ExitedWithCode(2),
-                quits("Invalid parameters, diagmargin=13 must be <= 2*diaglength=24"));
+    EXPECT_RUN_ERROR(DiagListToDPRegionList(DL, RL, 100, 100), 2,
+                     quits("Invalid parameters, diagmargin=13 must be <= 2*diaglength=24"));
     g_uDiagMargin = margin;
 }
 

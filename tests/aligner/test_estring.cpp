@@ -17,6 +17,7 @@
 #include "msaTestSupport.h"
 #include "ppScore.h"
 #include "profile.h"
+#include "runErrorTest.h"
 
 TEST(Estring, FromPathsAndBack) {
     PWPath path;
@@ -40,8 +41,8 @@ TEST(Estring, FromPathsAndBack) {
     EXPECT_EQ(a, (Estring{0}));
     EXPECT_EQ(b, (Estring{0}));
 
-    EXPECT_EXIT(EstringsToPath(Estring{2, 0}, Estring{3, 0}, back), ::testing::ExitedWithCode(2),
-                quits("EstringsToPath, edit strings of different lengths"));
+    EXPECT_RUN_ERROR(EstringsToPath(Estring{2, 0}, Estring{3, 0}, back), 2,
+                     quits("EstringsToPath, edit strings of different lengths"));
 }
 
 TEST(Estring, ProductAppliesOneAfterTheOther) {
@@ -56,10 +57,10 @@ TEST(Estring, ProductAppliesOneAfterTheOther) {
     EXPECT_EQ(twice, once);
 
     // The second must take exactly the symbols the first yields; otherwise nothing is read past the first.
-    EXPECT_EXIT(MulEstrings(Estring{2, 0}, Estring{3, 0}, out), ::testing::ExitedWithCode(2),
-                quits("MulEstrings, second edit string takes more symbols than the first yields"));
-    EXPECT_EXIT(MulEstrings(Estring{3, 0}, Estring{2, 0}, out), ::testing::ExitedWithCode(2),
-                quits("MulEstrings, second edit string takes fewer symbols than the first yields"));
+    EXPECT_RUN_ERROR(MulEstrings(Estring{2, 0}, Estring{3, 0}, out), 2,
+                     quits("MulEstrings, second edit string takes more symbols than the first yields"));
+    EXPECT_RUN_ERROR(MulEstrings(Estring{3, 0}, Estring{2, 0}, out), 2,
+                     quits("MulEstrings, second edit string takes fewer symbols than the first yields"));
 }
 
 TEST(Estring, ApplicationChecksTheSourceLength) {
@@ -70,10 +71,10 @@ TEST(Estring, ApplicationChecksTheSourceLength) {
     EstringOp(Estring{2, -1, 2, 0}, s, gapped);
     EXPECT_EQ(std::string(gapped.begin(), gapped.end()), "AC-DE");
     EXPECT_STREQ(gapped.GetName(), "four");
-    EXPECT_EXIT(EstringOp(Estring{5, 0}, s, gapped), ::testing::ExitedWithCode(2),
-                quits("EstringOp: edit string takes 5 symbols, source has 4"));
-    EXPECT_EXIT(ApplyEstringToString(Estring{1, -1, 1, 0}, "a"), ::testing::ExitedWithCode(2),
-                quits("ApplyEstringToString: edit string takes 2 symbols, source has 1"));
+    EXPECT_RUN_ERROR(EstringOp(Estring{5, 0}, s, gapped), 2,
+                     quits("EstringOp: edit string takes 5 symbols, source has 4"));
+    EXPECT_RUN_ERROR(ApplyEstringToString(Estring{1, -1, 1, 0}, "a"), 2,
+                     quits("ApplyEstringToString: edit string takes 2 symbols, source has 1"));
     const Estring copy = EstringNewCopy(Estring{3, -1, 0});
     EXPECT_EQ(copy, (Estring{3, -1, 0}));
 }
@@ -159,6 +160,5 @@ TEST(MergedProfile, MergedProfileOfTwoAlignmentsMatchesTheProfileOfTheirMerge) {
     bad.AppendEdge('S', 1, 1);
     bad.AppendEdge('M', 1, 1);
     Profile out;
-    EXPECT_EXIT(AlignTwoProfsGivenPath(bad, a.data(), 7, 1, b.data(), 6, 1, out), ::testing::ExitedWithCode(2),
-                quits("Bad cPrevType"));
+    EXPECT_RUN_ERROR(AlignTwoProfsGivenPath(bad, a.data(), 7, 1, b.data(), 6, 1, out), 2, quits("Bad cPrevType"));
 }

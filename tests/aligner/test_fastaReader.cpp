@@ -17,6 +17,7 @@
 #include "alignerTestSupport.h"
 #include "fastaReader.h"
 #include "outputCapture.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST(FastaReader, MalformedFilesEndTheProcess) {
         {"'>' after a tab", ">a\nAC\t>b\nGG\n", "Unexpected '>' in FASTA sequence data"},
     };
     for (const auto& c : cases) {
-        EXPECT_EXIT(ReadAll(c.content), ::testing::ExitedWithCode(2), quits(c.message)) << c.what;
+        EXPECT_RUN_ERROR(ReadAll(c.content), 2, quits(c.message)) << c.what;
     }
 }
 
@@ -174,18 +175,17 @@ void ReadFailingAfter(std::string text) {
 
 TEST(FastaReader, ReadErrorsAreNotTakenForTheEnd) {
     // A directory opens as a stream but cannot be read (EISDIR = 21).
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             FILE* f = fopen("/", "rb");
             unsigned length;
             std::string label;
             GetFastaSeq(f, &length, &label);
         },
-        ::testing::ExitedWithCode(2),
-        quits("Error reading FASTA file, ferror=TRUE feof=FALSE errno=21 Is a directory"));
+        2, quits("Error reading FASTA file, ferror=TRUE feof=FALSE errno=21 Is a directory"));
     // An error in the sequence data (EIO = 5).
-    EXPECT_EXIT(ReadFailingAfter(">a\nAC"), ::testing::ExitedWithCode(2),
-                quits("Error reading FASTA file, ferror=TRUE feof=FALSE errno=5 Input/output error"));
+    EXPECT_RUN_ERROR(ReadFailingAfter(">a\nAC"), 2,
+                     quits("Error reading FASTA file, ferror=TRUE feof=FALSE errno=5 Input/output error"));
 }
 
 TEST(FastaReader, AlignmentReplacedByTheRecordsWithGapsKept) {
@@ -225,13 +225,13 @@ TEST(FastaReader, AlignmentReplacedByTheRecordsWithGapsKept) {
 
 TEST(FastaReader, AlignmentRowsOfDifferentLengthsEndTheProcess) {
     TempFile f(">a\nACD\n>b\nAC\n");
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             TextFile file(f.name());
             MSA msa;
             msa.FromFASTAFile(file);
         },
-        ::testing::ExitedWithCode(2), quits("Internal error MSA::ExpandCache, ColCount changed"));
+        2, quits("Internal error MSA::ExpandCache, ColCount changed"));
 }
 
 TEST(FastaReader, SequenceListReplacedByTheRecordsWithGapsRemoved) {

@@ -7,6 +7,7 @@
 #include "alignerTestSupport.h"
 #include "findRoot.h"
 #include "treeTestSupport.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -73,20 +74,17 @@ TEST(FindRoot, BalancedMeanLeafDistanceOnlyWithinTheEdge) {
 TEST(FindRoot, RefusesRootedTreesTinyTreesAndUnknownMethods) {
     Tree rooted;
     BuildTree(rooted, {"a", "b"}, {{0, 1, 1, 1}});
-    EXPECT_EXIT(Find(rooted, ROOT_MidLongestSpan), ::testing::ExitedWithCode(2),
-                quits("FindRoot: tree already rooted"));
-    EXPECT_EXIT(Find(Tree(), ROOT_MidLongestSpan), ::testing::ExitedWithCode(2),
-                quits("Root: don't support trees with < 2 edges"));
+    EXPECT_RUN_ERROR(Find(rooted, ROOT_MidLongestSpan), 2, quits("FindRoot: tree already rooted"));
+    EXPECT_RUN_ERROR(Find(Tree(), ROOT_MidLongestSpan), 2, quits("Root: don't support trees with < 2 edges"));
     Tree star;
     BuildStar(star);
-    EXPECT_EXIT(Find(star, ROOT_Pseudo), ::testing::ExitedWithCode(2), quits("Invalid RootMethod=1"));
+    EXPECT_RUN_ERROR(Find(star, ROOT_Pseudo), 2, quits("Invalid RootMethod=1"));
     Tree noLength;
     noLength.CreateRooted();
     noLength.AppendBranch(0);
     noLength.AppendBranch(1);
     noLength.UnrootByDeletingRoot();
-    EXPECT_EXIT(Find(noLength, ROOT_MidLongestSpan), ::testing::ExitedWithCode(2),
-                quits("Missing edge length in tree 0-1"));
+    EXPECT_RUN_ERROR(Find(noLength, ROOT_MidLongestSpan), 2, quits("Missing edge length in tree 0-1"));
 }
 
 }  // namespace

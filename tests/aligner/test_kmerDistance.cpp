@@ -15,6 +15,7 @@
 #include "distUnaligned.h"
 #include "kmer20Distance.h"
 #include "kmerDistance.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -177,10 +178,10 @@ TEST(KmerDistance, NucleotidesTreatEveryAmbiguityCodeAsOneFifthLetter) {
     EXPECT_EQ(DF.GetDist(0, 1), 0.0f);
 
     SetAlpha(ALPHA_Amino);
-    EXPECT_EXIT(DistKmer4_6(v, DF), ::testing::ExitedWithCode(2), quits("DistKmer4_6 requires nucleo alphabet"));
+    EXPECT_RUN_ERROR(DistKmer4_6(v, DF), 2, quits("DistKmer4_6 requires nucleo alphabet"));
     for (DISTANCE d : {DISTANCE_Undefined, DISTANCE_PctIdKimura}) {
-        EXPECT_EXIT(DistUnaligned(v, d, DF), ::testing::ExitedWithCode(2),
-                    quits("DistUnaligned, unsupported distance method " + std::to_string(d)));
+        EXPECT_RUN_ERROR(DistUnaligned(v, d, DF), 2,
+                         quits("DistUnaligned, unsupported distance method " + std::to_string(d)));
     }
 }
 
@@ -273,8 +274,8 @@ TEST(DistFunc, SymmetricStorageNamesAndBounds) {
     // A smaller count keeps the storage.
     DF.SetCount(2);
     EXPECT_STREQ(DF.GetName(0), "first");
-    EXPECT_EXIT(DF.GetDist(2, 0), ::testing::ExitedWithCode(2), quits("DistFunc::VectorIndex(2), count=2"));
-    EXPECT_EXIT(DF.SetName(5, "x"), ::testing::ExitedWithCode(2), quits("DistFunc::SetName(5), count=2"));
+    EXPECT_RUN_ERROR(DF.GetDist(2, 0), 2, quits("DistFunc::VectorIndex(2), count=2"));
+    EXPECT_RUN_ERROR(DF.SetName(5, "x"), 2, quits("DistFunc::SetName(5), count=2"));
 }
 
 }  // namespace

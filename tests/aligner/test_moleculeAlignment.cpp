@@ -14,6 +14,7 @@
 #include "cMolecule.h"
 #include "cPDBSegment.h"
 #include "freshProcessTest.h"
+#include "moleculeAlignment.h"
 #include "tempDirectory.h"
 #include "testFiles.h"
 
@@ -45,7 +46,7 @@ bool PairwiseFormWithAnHTMLPage() {
     cMolecule a = MakeMolecule("MKWCHKL", "first");
     cMolecule b = MakeMolecule("KWCHRL", "second");
     std::string const html = testProgramDirectory() + "/molecule_align.html";
-    std::unique_ptr<MSA> msa = a.align(&b, html.c_str());
+    std::unique_ptr<MSA> msa = alignSequences(a, b, html.c_str());
     bool ok = msa->GetSeqCount() == 2;
     unsigned rowA = 0;
     ok = ok && msa->GetSeqIndex(0u, &rowA);
@@ -57,14 +58,14 @@ bool PairwiseFormWithAnHTMLPage() {
     unlink(html.c_str());
     ok = ok && page.rfind("<HTML>\n", 0) == 0 && page.find("A         ") != std::string::npos;
     // An empty file name: no page, the alignment all the same.
-    std::unique_ptr<MSA> again = a.align(&b, "");
+    std::unique_ptr<MSA> again = alignSequences(a, b, "");
     return ok && again->GetSeqCount() == 2;
 }
 
 bool MultipleFormNamesRowsByMolecule() {
     std::vector<cMolecule> molecules = {MakeMolecule("MKWCHKL", "first"), MakeMolecule("KWCHRL", "second"),
                                         MakeMolecule("AKWCHKLW", "third")};
-    std::unique_ptr<MSA> msa = cMolecule::align(molecules, nullptr);
+    std::unique_ptr<MSA> msa = alignSequences(molecules, nullptr);
     unsigned row = 0;
     return msa->GetSeqCount() == 3 && msa->GetSeqIndex(2u, &row) && std::string(msa->GetSeqName(row)) == "third";
 }
@@ -75,7 +76,7 @@ bool ChainAlignmentWritesTheAlignedBlockFile() {
     if ((mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) || chdir(directory.c_str()) != 0) return false;
     cMolecule a = MakeMolecule("WCHKL", "a");
     cMolecule b = MakeMolecule("WCHKL", "b");
-    a.chains[0].align(&b.chains[0]);
+    alignChainSequences(a.chains[0], b.chains[0]);
     std::string const text = readFile("toto");
     return text ==
            "MUSCLE (3.8) multiple sequence alignment\n\n\n"

@@ -15,6 +15,7 @@
 #include "alpha.h"
 #include "blosum62.h"
 #include "msaDistance.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ TEST(MsaDistance, ScoreDistanceAgainstItsFormula) {
     EXPECT_EQ(GetScoreDist(msa, 8, 8), 0.0);  // U = 0
 
     SetAlpha(ALPHA_DNA);
-    EXPECT_EXIT(GetScoreDist(msa, 0, 1), ::testing::ExitedWithCode(2),
-                quits("Scoredist is only for amino acid sequences"));
+    EXPECT_RUN_ERROR(GetScoreDist(msa, 0, 1), 2, quits("Scoredist is only for amino acid sequences"));
     SetAlpha(ALPHA_Amino);
 }
 
@@ -160,8 +160,7 @@ TEST(MsaDistance, DistanceSourcesOverTheRows) {
     DC.CalcDistRange(1, row.data());
     EXPECT_FLOAT_EQ(row[0], static_cast<float>(GetScoreDist(msa, 1, 0)));
     DC.Init(msa, DISTANCE_Kmer6_6);
-    EXPECT_EXIT(DC.CalcDistRange(1, row.data()), ::testing::ExitedWithCode(2),
-                quits("DistCalcMSA: Invalid DISTANCE_1"));
+    EXPECT_RUN_ERROR(DC.CalcDistRange(1, row.data()), 2, quits("DistCalcMSA: Invalid DISTANCE_1"));
 
     Clust unused;
     for (unsigned i = 0; i < 3; ++i) {
@@ -177,10 +176,9 @@ TEST(MsaDistance, DistanceSourcesOverTheRows) {
     EXPECT_STREQ(set.GetLeafName(1), "r1");
     EXPECT_DOUBLE_EQ(set.ComputeDist(unused, 0, 2), GetScoreDist(msa, 0, 2));
     ClustSetMSA edit(msa, DISTANCE_Edit);
-    EXPECT_EXIT(edit.ComputeDist(unused, 0, 1), ::testing::ExitedWithCode(2),
-                quits("MSADist::ComputeDist, invalid DISTANCE_11"));
-    EXPECT_EXIT(set.JoinNodes(unused, 0, 1, 3, nullptr, nullptr), ::testing::ExitedWithCode(2),
-                quits("ClustSetMSA::JoinNodes, should never be called"));
+    EXPECT_RUN_ERROR(edit.ComputeDist(unused, 0, 1), 2, quits("MSADist::ComputeDist, invalid DISTANCE_11"));
+    EXPECT_RUN_ERROR(set.JoinNodes(unused, 0, 1, 3, nullptr, nullptr), 2,
+                     quits("ClustSetMSA::JoinNodes, should never be called"));
 }
 
 TEST(MsaDistance, FixedTestTable) {

@@ -12,6 +12,7 @@
 #include "msaTestSupport.h"
 #include "alpha.h"
 #include "msaUtilities.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(MsaUtilitiesFresh, RowAndColumnSubsetsKeepNamesAndIds) {
         EXPECT_EQ(subset.GetSeqId(0), 2u);
         EXPECT_EQ(subset.GetSeqIndex(3u), 1u);
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(1);
             MSA msa;
@@ -56,15 +57,15 @@ TEST_F(MsaUtilitiesFresh, RowAndColumnSubsetsKeepNamesAndIds) {
             MSA cols;
             MSAFromColRange(msa, 1, 3, cols);
         },
-        ::testing::ExitedWithCode(2), quits("MSAFromColRange, out of bounds"));
-    EXPECT_EXIT(
+        2, quits("MSAFromColRange, out of bounds"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             Build(msa, {"ACD", "ACD"});
             MSA rows;
             MSAFromSeqRange(msa, 1, 2, rows);
         },
-        ::testing::ExitedWithCode(2), quits("MSAFromSeqRange, out of bounds"));
+        2, quits("MSAFromSeqRange, out of bounds"));
 }
 
 TEST_F(MsaUtilitiesFresh, AppendJoinsRowsByIdNotByPosition) {
@@ -80,7 +81,7 @@ TEST_F(MsaUtilitiesFresh, AppendJoinsRowsByIdNotByPosition) {
         EXPECT_EQ(Row(a, 1), "DEyyy");
         EXPECT_EQ(Row(a, 2), "FGzz-");
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(3);
             MSA a;
@@ -89,7 +90,7 @@ TEST_F(MsaUtilitiesFresh, AppendJoinsRowsByIdNotByPosition) {
             Build(b, {"yy", "xx"}, {1, 0});
             MSAAppend(a, b);
         },
-        ::testing::ExitedWithCode(2), quits("MSAAppend: sequence id 2 missing in the second alignment"));
+        2, quits("MSAAppend: sequence id 2 missing in the second alignment"));
 }
 
 TEST_F(MsaUtilitiesFresh, EqualityChecksCompareRowsOfTheSameId) {
@@ -104,7 +105,7 @@ TEST_F(MsaUtilitiesFresh, EqualityChecksCompareRowsOfTheSameId) {
         Build(loose, {"g-gt", "acd-"}, {1, 0});
         AssertMSAEqIgnoreCaseAndGaps(a, loose);
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(2);
             MSA a;
@@ -113,8 +114,8 @@ TEST_F(MsaUtilitiesFresh, EqualityChecksCompareRowsOfTheSameId) {
             Build(loose, {"g-gt", "acd-"}, {1, 0});
             AssertMSAEq(a, loose);
         },
-        ::testing::ExitedWithCode(2), quits("Seq r0 differ "));
-    EXPECT_EXIT(
+        2, quits("Seq r0 differ "));
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(2);
             MSA a;
@@ -123,8 +124,8 @@ TEST_F(MsaUtilitiesFresh, EqualityChecksCompareRowsOfTheSameId) {
             Build(other, {"GG-T", "ACKD"}, {1, 0});
             AssertMSAEqIgnoreCaseAndGaps(a, other);
         },
-        ::testing::ExitedWithCode(2), quits("Seq r0 differ "));
-    EXPECT_EXIT(
+        2, quits("Seq r0 differ "));
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(2);
             MSA a;
@@ -133,7 +134,7 @@ TEST_F(MsaUtilitiesFresh, EqualityChecksCompareRowsOfTheSameId) {
             Build(one, {"AC-D"}, {0});
             AssertMSAEq(a, one);
         },
-        ::testing::ExitedWithCode(2), quits("Seq count differs"));
+        2, quits("Seq count differs"));
 }
 
 TEST(MsaUtilities, SequencesGappedColumnsAndConcatenationByName) {
@@ -181,8 +182,7 @@ TEST(MsaUtilities, ConservativeColumnsShareOneResidueGroup) {
     SetAlpha(ALPHA_Amino);
 
     MSA empty;
-    EXPECT_EXIT(MSAColIsConservative(empty, 0), ::testing::ExitedWithCode(2),
-                quits("MSAColIsConservative: empty alignment"));
+    EXPECT_RUN_ERROR(MSAColIsConservative(empty, 0), 2, quits("MSAColIsConservative: empty alignment"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "profile.h"
 #include "profileScore.h"
 #include "refineTestSupport.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -254,76 +255,76 @@ TEST_F(ObjectiveScores, StopsOnInconsistentInput) {
         ProteinScoring(SEQWEIGHT_None);
         body();
     };
-    EXPECT_EXIT(run([] {
-                    MSA a, b;
-                    Build(a, {"AC"});
-                    Build(b, {"ACD"});
-                    ScoreSeqPairLetters(a, 0, b, 0);
-                }),
-                ::testing::ExitedWithCode(2), quits("ScoreSeqPairLetters, different lengths"));
-    EXPECT_EXIT(run([] {
-                    MSA a, b;
-                    Build(a, {"AC"});
-                    Build(b, {"ACD"});
-                    ScoreSeqPairGaps(a, 0, b, 0);
-                }),
-                ::testing::ExitedWithCode(2), quits("ScoreSeqPairGaps, different lengths"));
-    EXPECT_EXIT(run([] {
-                    MSA a, b;
-                    Build(a, {"AC"});
-                    Build(b, {"ACD"});
-                    a.SetUniformWeights();
-                    b.SetUniformWeights();
-                    ObjScoreXP(a, b);
-                }),
-                ::testing::ExitedWithCode(2), quits("ObjScoreXP, alignment lengths differ 2 3"));
-    EXPECT_EXIT(run([] {
-                    MSA a, b;
-                    Build(b, {"", ""});
-                    b.SetUniformWeights();
-                    ObjScoreXP(a, b);
-                }),
-                ::testing::ExitedWithCode(2), quits("0 == uPairCount"));
-    EXPECT_EXIT(run([] {
-                    MSA a, b;
-                    Build(a, {"AC"});
-                    Build(b, {"ACD"});
-                    ObjScoreDP(a, b);
-                }),
-                ::testing::ExitedWithCode(2), quits("ObjScoreDP, must be same length"));
-    EXPECT_EXIT(run([] {
-                    g_TermGaps = TERMGAPS_Undefined;
-                    MSA a;
-                    Build(a, {"A-C", "AWC"});
-                    ScoreSeqPairGaps(a, 0, a, 1);
-                }),
-                ::testing::ExitedWithCode(2), quits("TermGapScore?!"));
-    EXPECT_EXIT(run([] {
-                    g_scoreGapOpen = std::numeric_limits<float>::quiet_NaN();
-                    MSA a;
-                    Build(a, {"AC", "AC"});
-                    a.SetUniformWeights();
-                    ObjScoreSPDimer(a);
-                }),
-                ::testing::ExitedWithCode(2), quits("GapScoreMatrix not symmetrical"));
-    EXPECT_EXIT(run([] {
-                    // Nucleotides score by SPN, not LA.
-                    SetAlpha(ALPHA_DNA);
-                    SetPPScore(true);
-                    MSA a;
-                    Build(a, {"AC", "AC"});
-                    ObjScorePS(a);
-                }),
-                ::testing::ExitedWithCode(2), quits("FastScoreMSA_LASimple: LA"));
+    EXPECT_RUN_ERROR(run([] {
+                         MSA a, b;
+                         Build(a, {"AC"});
+                         Build(b, {"ACD"});
+                         ScoreSeqPairLetters(a, 0, b, 0);
+                     }),
+                     2, quits("ScoreSeqPairLetters, different lengths"));
+    EXPECT_RUN_ERROR(run([] {
+                         MSA a, b;
+                         Build(a, {"AC"});
+                         Build(b, {"ACD"});
+                         ScoreSeqPairGaps(a, 0, b, 0);
+                     }),
+                     2, quits("ScoreSeqPairGaps, different lengths"));
+    EXPECT_RUN_ERROR(run([] {
+                         MSA a, b;
+                         Build(a, {"AC"});
+                         Build(b, {"ACD"});
+                         a.SetUniformWeights();
+                         b.SetUniformWeights();
+                         ObjScoreXP(a, b);
+                     }),
+                     2, quits("ObjScoreXP, alignment lengths differ 2 3"));
+    EXPECT_RUN_ERROR(run([] {
+                         MSA a, b;
+                         Build(b, {"", ""});
+                         b.SetUniformWeights();
+                         ObjScoreXP(a, b);
+                     }),
+                     2, quits("0 == uPairCount"));
+    EXPECT_RUN_ERROR(run([] {
+                         MSA a, b;
+                         Build(a, {"AC"});
+                         Build(b, {"ACD"});
+                         ObjScoreDP(a, b);
+                     }),
+                     2, quits("ObjScoreDP, must be same length"));
+    EXPECT_RUN_ERROR(run([] {
+                         g_TermGaps = TERMGAPS_Undefined;
+                         MSA a;
+                         Build(a, {"A-C", "AWC"});
+                         ScoreSeqPairGaps(a, 0, a, 1);
+                     }),
+                     2, quits("TermGapScore?!"));
+    EXPECT_RUN_ERROR(run([] {
+                         g_scoreGapOpen = std::numeric_limits<float>::quiet_NaN();
+                         MSA a;
+                         Build(a, {"AC", "AC"});
+                         a.SetUniformWeights();
+                         ObjScoreSPDimer(a);
+                     }),
+                     2, quits("GapScoreMatrix not symmetrical"));
+    EXPECT_RUN_ERROR(run([] {
+                         // Nucleotides score by SPN, not LA.
+                         SetAlpha(ALPHA_DNA);
+                         SetPPScore(true);
+                         MSA a;
+                         Build(a, {"AC", "AC"});
+                         ObjScorePS(a);
+                     }),
+                     2, quits("FastScoreMSA_LASimple: LA"));
     for (int value : {0, 7}) {
-        EXPECT_EXIT(run([value] {
-                        g_ObjScore = static_cast<OBJSCORE>(value);
-                        MSA a;
-                        Build(a, {"AC", "AC"});
-                        const unsigned g1[] = {0};
-                        const unsigned g2[] = {1};
-                        ObjScore(a, g1, 1, g2, 1);
-                    }),
-                    ::testing::ExitedWithCode(2), quits("Invalid g_ObjScore=" + std::to_string(value)));
+        EXPECT_RUN_ERROR(run([value] {
+                             g_ObjScore = static_cast<OBJSCORE>(value);
+                             MSA a;
+                             Build(a, {"AC", "AC"});
+                             const unsigned g1[] = {0};
+                             const unsigned g2[] = {1};
+                             ObjScore(a, g1, 1, g2, 1);
+                         }),
+                         2, quits("Invalid g_ObjScore=" + std::to_string(value)));
     }
 }

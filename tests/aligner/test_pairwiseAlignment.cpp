@@ -24,6 +24,7 @@
 #include "ppScore.h"
 #include "profile.h"
 #include "scoreMatrices.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -217,13 +218,13 @@ TEST_F(PairwiseDriver, LoneAndMissingSequences) {
         // Standard output stays usable.
         EXPECT_EQ(captureStream(stdout, [] { printf("still open\n"); }), "still open\n");
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             SeqVect v;
             MSA aligned;
             DoPairwiseMuscle(v, aligned);
         },
-        ::testing::ExitedWithCode(2), quits("No sequences in input file"));
+        2, quits("No sequences in input file"));
 }
 
 TEST_F(PairwiseDriver, StabilizeOrdersRowsById) {
@@ -321,12 +322,11 @@ TEST(ProfileAlignment, TermGapRulesAndStorageReuse) {
     SetTermGaps(single.data(), 1);
     EXPECT_EQ(single[0].scoreGapClose, -1.45f);  // one column keeps its close
     g_TermGaps = TERMGAPS_Undefined;
-    EXPECT_EXIT(SetTermGaps(prof.data(), 3), ::testing::ExitedWithCode(2), quits("Invalid g_TermGaps"));
+    EXPECT_RUN_ERROR(SetTermGaps(prof.data(), 3), 2, quits("Invalid g_TermGaps"));
     g_TermGaps = TERMGAPS_Half;
 
     PWPath path;
-    EXPECT_EXIT(NWSmall(prof.data(), 0, prof.data(), 3, path), ::testing::ExitedWithCode(2),
-                quits("Internal error, NWSmall: length=0"));
+    EXPECT_RUN_ERROR(NWSmall(prof.data(), 0, prof.data(), 3, path), 2, quits("Internal error, NWSmall: length=0"));
 
     // A long step, then a short one on the same storage, then the long one again: same paths.
     const std::string longA = std::string(ADK).substr(0, 150);
@@ -345,8 +345,8 @@ TEST(ProfileAlignment, MergeCopiesColumnsAndUnalignedSegments) {
     PWPath path;
     // A path that claims more columns than A holds never reads past its rows.
     path.FromStr("MDDDDI");
-    EXPECT_EXIT(AlignTwoMSAsGivenPath(path, a, b, out), ::testing::ExitedWithCode(2),
-                quits("AlignTwoMSAsGivenPath, edge 4 (5, 1) beyond 4 x 2 columns"));
+    EXPECT_RUN_ERROR(AlignTwoMSAsGivenPath(path, a, b, out), 2,
+                     quits("AlignTwoMSAsGivenPath, edge 4 (5, 1) beyond 4 x 2 columns"));
     path.FromStr("MDDDI");
     AlignTwoMSAsGivenPath(path, a, b, out);
     EXPECT_EQ(Row(out, 0), "AC-D-");
@@ -368,13 +368,14 @@ TEST(ProfileAlignment, PathOperations) {
     EXPECT_EQ(path.GetInsertCount(), 1u);
     EXPECT_EQ(path.GetEdge(4).uPrefixLengthA, 4u);
     EXPECT_EQ(path.GetEdge(4).uPrefixLengthB, 3u);
-    EXPECT_EXIT(path.GetEdge(5), ::testing::ExitedWithCode(2), quits("PWPath::GetEdge(5), 5 edges"));
-    EXPECT_EXIT(path.FromStr("MX"), ::testing::ExitedWithCode(2), quits("PWPath::FromStr, invalid state X"));
+    EXPECT_RUN_ERROR(path.GetEdge(5), 2, quits("PWPath::GetEdge(5), 5 edges"));
+    PWPath invalid;
+    EXPECT_RUN_ERROR(invalid.FromStr("MX"), 2, quits("PWPath::FromStr, invalid state X"));
 
     PWPath broken;
     broken.AppendEdge('M', 1, 1);
     broken.AppendEdge('D', 2, 2);
-    EXPECT_EXIT(broken.Validate(), ::testing::ExitedWithCode(2), quits("PWPath::Validate DB 1"));
+    EXPECT_RUN_ERROR(broken.Validate(), 2, quits("PWPath::Validate DB 1"));
 
     // Text form round trip, and a malformed state.
     TempFile file;
@@ -390,12 +391,12 @@ TEST(ProfileAlignment, PathOperations) {
     }
     EXPECT_TRUE(back.Equal(path));
     TempFile bad("Path\nedges 1\n0 MM 1 1\n//\n");
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             TextFile in(bad.name());
             back.FromFile(in);
         },
-        ::testing::ExitedWithCode(2), quits("Invalid path file, expecting state, got 'MM'"));
+        2, quits("Invalid path file, expecting state, got 'MM'"));
 
     // From two alignments of equal width: a column gapped in both is skipped.
     SetAlpha(ALPHA_Amino);

@@ -13,6 +13,7 @@
 #include "ppScore.h"
 #include "profile.h"
 #include "profileScore.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -179,20 +180,18 @@ TEST(Profile, MergedFreqsRecomputeDerivedFields) {
         EXPECT_FLOAT_EQ(again[i].scoreGapOpen, prof[i].scoreGapOpen) << i;
     }
     AssertProfsEq(prof.data(), 3, prof.data(), 3);
-    EXPECT_EXIT(AssertProfsEq(prof.data(), 3, prof.data(), 2), ::testing::ExitedWithCode(2),
-                quits("AssertProfsEq: lengths differ 3 2"));
+    EXPECT_RUN_ERROR(AssertProfsEq(prof.data(), 3, prof.data(), 2), 2, quits("AssertProfsEq: lengths differ 3 2"));
     again[1].fcCounts[L('W')] = 0.25f;
-    EXPECT_EXIT(AssertProfsEq(prof.data(), 3, again.data(), 3), ::testing::ExitedWithCode(2),
-                quits("AssertProfPosEq j=18 fcCounts[j]"));
+    EXPECT_RUN_ERROR(AssertProfsEq(prof.data(), 3, again.data(), 3), 2, quits("AssertProfPosEq j=18 fcCounts[j]"));
 }
 
 TEST(Profile, LettersOutsideTheAlphabetEndTheRunInsteadOfIndexingPastTables) {
     ProteinScoring();
     MSA msa;
     Build(msa, {"A?"});
-    EXPECT_EXIT(ProfileFromMSA(msa), ::testing::ExitedWithCode(2), containing("MSA::GetLetter"));
+    EXPECT_RUN_ERROR(ProfileFromMSA(msa), 2, containing("MSA::GetLetter"));
     g_PPScore = PPSCORE_Undefined;
     const Profile a = ProfileOf({"A"});
-    EXPECT_EXIT(ScoreProfPos2(a[0], a[0]), ::testing::ExitedWithCode(2), quits("Invalid g_PPScore"));
+    EXPECT_RUN_ERROR(ScoreProfPos2(a[0], a[0]), 2, quits("Invalid g_PPScore"));
     g_PPScore = PPSCORE_LE;
 }

@@ -20,6 +20,7 @@
 #include "ppScore.h"
 #include "progressiveAlign.h"
 #include "sampleSequences.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -140,14 +141,14 @@ TEST_F(Progressive, OneAndTwoSequencesAndTreesThatDoNotMatch) {
     Tree wrong;
     wrong.Create(2, 0, left, right, lengths, lengths, ids, names);
     MSA a;
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(2);
             v.SetSeqId(0, 0);
             v.SetSeqId(1, 1);
             ProgressiveAlign(v, wrong, a);
         },
-        ::testing::ExitedWithCode(2), quits("Seq index out of range"));
+        2, quits("Seq index out of range"));
 }
 
 TEST_F(Progressive, MultipleDriverAlignsThreeOrMoreEndToEnd) {
@@ -179,13 +180,13 @@ TEST_F(Progressive, MultipleDriverWritesTwoSequencesThroughTheOutputStep) {
         EXPECT_EQ(out, expected);
         EXPECT_NE(out.find("MKWCHKL"), std::string::npos);
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             SeqVect v;
             MSA aligned;
             DoMultipleMuscle(v, aligned);
         },
-        ::testing::ExitedWithCode(2), quits("No sequences in input file"));
+        2, quits("No sequences in input file"));
 }
 
 TEST_F(Progressive, WholeAlignmentEntry) {

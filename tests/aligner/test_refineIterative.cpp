@@ -25,6 +25,7 @@
 #include "refineTestSupport.h"
 #include "treeTestSupport.h"
 #include "treeWalks.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(IterativeRefinement, SmoothingWorkedByHand) {
         WindowSmooth(s, 8, c.window, out, c.ceil);
         for (unsigned i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(out[i], c.expected[i]) << c.window << " at " << i;
     }
-    EXPECT_EXIT(WindowSmooth(s, 8, 6, out, 3), ::testing::ExitedWithCode(2), quits("WindowSmooth=6 must be odd"));
+    EXPECT_RUN_ERROR(WindowSmooth(s, 8, 6, out, 3), 2, quits("WindowSmooth=6 must be odd"));
 }
 
 TEST_F(IterativeRefinement, AnchorSpacingWorkedByHand) {
@@ -242,15 +243,15 @@ TEST_F(IterativeRefinement, ScoreHistoryStopsOnAScoreRepeatedFromTwoPassesBack) 
     EXPECT_FALSE(history.SetScore(2, 3, false, 7.0f));
     EXPECT_TRUE(history.SetScore(2, 3, true, 1.5f));
     // A repeat is not recorded.
-    EXPECT_EXIT(history.GetScore(2, 3, false, true), ::testing::ExitedWithCode(2), quits("ScoreHistory::GetScore"));
+    EXPECT_RUN_ERROR(history.GetScore(2, 3, false, true), 2, quits("ScoreHistory::GetScore"));
     EXPECT_FLOAT_EQ(history.GetScore(2, 3, false, false), 7.0f);
     // Pass 3 compares with passes 0 and 1.
     EXPECT_TRUE(history.SetScore(3, 3, false, 7.0f));
 
-    EXPECT_EXIT(history.SetScore(4, 0, true, 0), ::testing::ExitedWithCode(2), quits("ScoreHistory::SetScore-1"));
-    EXPECT_EXIT(history.SetScore(0, 5, true, 0), ::testing::ExitedWithCode(2), quits("ScoreHistory::SetScore-2"));
-    EXPECT_EXIT(history.SetScore(2, 1, true, 0), ::testing::ExitedWithCode(2), quits("ScoreHistory::SetScore-3"));
-    EXPECT_EXIT(history.GetScore(0, 9, false, true), ::testing::ExitedWithCode(2), quits("ScoreHistory::GetScore"));
+    EXPECT_RUN_ERROR(history.SetScore(4, 0, true, 0), 2, quits("ScoreHistory::SetScore-1"));
+    EXPECT_RUN_ERROR(history.SetScore(0, 5, true, 0), 2, quits("ScoreHistory::SetScore-2"));
+    EXPECT_RUN_ERROR(history.SetScore(2, 1, true, 0), 2, quits("ScoreHistory::SetScore-3"));
+    EXPECT_RUN_ERROR(history.GetScore(0, 9, false, true), 2, quits("ScoreHistory::GetScore"));
 }
 
 TEST_F(IterativeRefinement, SingleSplits) {
@@ -319,7 +320,7 @@ TEST_F(IterativeRefinement, SingleSplits) {
         EXPECT_FALSE(RefineHoriz(bad, tree, 0, false, false));
         EXPECT_EQ(Rows(bad), (std::vector<std::string>{"CAD-", "CAD-", "CAAD"}));
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(3);
             MSA msa;
@@ -329,7 +330,7 @@ TEST_F(IterativeRefinement, SingleSplits) {
             tree.UnrootByDeletingRoot();
             RefineHoriz(msa, tree, 6, false, false);
         },
-        ::testing::ExitedWithCode(2), quits("RefineHeight: requires rooted tree"));
+        2, quits("RefineHeight: requires rooted tree"));
 }
 
 TEST_F(IterativeRefinement, SplitsNeverLowerTheSumOfPairs) {

@@ -22,6 +22,7 @@
 #include "refineTestSupport.h"
 #include "treeTestSupport.h"
 #include "sampleSequences.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -134,32 +135,29 @@ TEST_F(TreeDifferences, StopsOnTreesThatCannotBeCompared) {
     unrooted.Copy(four);
     unrooted.UnrootByDeletingRoot();
     std::vector<unsigned> map;
-    EXPECT_EXIT(DiffTrees(four, unrooted, diffs, map), ::testing::ExitedWithCode(2),
-                quits("DiffTrees: requires rooted trees"));
-    EXPECT_EXIT(DiffTreesE(unrooted, four, map), ::testing::ExitedWithCode(2),
-                quits("DiffTrees: requires rooted trees"));
-    EXPECT_EXIT(DiffTrees(four, five, diffs, map), ::testing::ExitedWithCode(2),
-                quits("DiffTrees: different node counts"));
-    EXPECT_EXIT(DiffTreesE(four, five, map), ::testing::ExitedWithCode(2), quits("DiffTreesE: different node counts"));
+    EXPECT_RUN_ERROR(DiffTrees(four, unrooted, diffs, map), 2, quits("DiffTrees: requires rooted trees"));
+    EXPECT_RUN_ERROR(DiffTreesE(unrooted, four, map), 2, quits("DiffTrees: requires rooted trees"));
+    EXPECT_RUN_ERROR(DiffTrees(four, five, diffs, map), 2, quits("DiffTrees: different node counts"));
+    EXPECT_RUN_ERROR(DiffTreesE(four, five, map), 2, quits("DiffTreesE: different node counts"));
 
     // A leaf id beyond the node count; an id of the new tree that the old tree lacks (it holds 0 twice).
     Tree farId, doubled;
     BuildTree(farId, FourNames, {{0, 1, 1, 1}, {2, 3, 1, 1}, {4, 5, 1, 1}}, {0, 1, 2, 9});
     BuildTree(doubled, FourNames, {{0, 1, 1, 1}, {2, 3, 1, 1}, {4, 5, 1, 1}}, {0, 1, 2, 0});
-    EXPECT_EXIT(DiffTrees(farId, four, diffs, map), ::testing::ExitedWithCode(2),
-                quits("Diff trees requires existing leaf ids in range 0 .. (N-1)"));
-    EXPECT_EXIT(DiffTrees(four, doubled, diffs, map), ::testing::ExitedWithCode(2), quits("DiffTrees, check 2"));
-    EXPECT_EXIT(DiffTreesE(four, doubled, map), ::testing::ExitedWithCode(2), quits("DiffTrees, check 2"));
+    EXPECT_RUN_ERROR(DiffTrees(farId, four, diffs, map), 2,
+                     quits("Diff trees requires existing leaf ids in range 0 .. (N-1)"));
+    EXPECT_RUN_ERROR(DiffTrees(four, doubled, diffs, map), 2, quits("DiffTrees, check 2"));
+    EXPECT_RUN_ERROR(DiffTreesE(four, doubled, map), 2, quits("DiffTrees, check 2"));
     // A new tree holding one id twice leaves another sequence without a diff leaf.
-    EXPECT_EXIT(DiffTrees(doubled, four, diffs, map), ::testing::ExitedWithCode(2), quits("TreeDiffs check 7"));
+    EXPECT_RUN_ERROR(DiffTrees(doubled, four, diffs, map), 2, quits("TreeDiffs check 7"));
     // An id at or above the leaf count (but below the node count) is caught while the leaves are mapped.
     Tree highId;
     BuildTree(highId, FourNames, {{0, 1, 1, 1}, {2, 3, 1, 1}, {4, 5, 1, 1}}, {0, 1, 2, 5});
     Tree highIdOld;
     BuildTree(highIdOld, FourNames, {{0, 1, 1, 1}, {2, 3, 1, 1}, {4, 5, 1, 1}}, {0, 1, 2, 5});
-    EXPECT_EXIT(DiffTrees(highId, highIdOld, diffs, map), ::testing::ExitedWithCode(2), quits("DiffTrees, check 2"));
-    EXPECT_EXIT(DiffTreesE(highId, highIdOld, map), ::testing::ExitedWithCode(2),
-                quits("Diff trees requires existing leaf ids in range 0 .. (N-1)"));
+    EXPECT_RUN_ERROR(DiffTrees(highId, highIdOld, diffs, map), 2, quits("DiffTrees, check 2"));
+    EXPECT_RUN_ERROR(DiffTreesE(highId, highIdOld, map), 2,
+                     quits("Diff trees requires existing leaf ids in range 0 .. (N-1)"));
 }
 
 TEST_F(TreeRefinement, RealignsAlongTheDiffTreeOfTheFourLeafExample) {
@@ -196,7 +194,7 @@ TEST_F(TreeRefinement, RealignsAlongTheDiffTreeOfTheFourLeafExample) {
         Cut(out, {0, 1}, outCut);
         EXPECT_EQ(Rows(outCut), Rows(cut01));
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(4);
             MSA input;
@@ -207,15 +205,15 @@ TEST_F(TreeRefinement, RealignsAlongTheDiffTreeOfTheFourLeafExample) {
             // Sequence 3 is mapped nowhere, so diff leaf 2 holds none.
             RealignDiffs(input, diffs, {1, 1, 1, 7}, input);
         },
-        ::testing::ExitedWithCode(2), quits("MakeNode: no seqs in diff"));
-    EXPECT_EXIT(
+        2, quits("MakeNode: no seqs in diff"));
+    EXPECT_RUN_ERROR(
         {
             MSA input;
             Tree diffs;
             diffs.CreateUnrooted(1.0);  // two nodes
             RealignDiffs(input, diffs, {}, input);
         },
-        ::testing::ExitedWithCode(2), quits("RealignDiffs: Expected odd number of nodes"));
+        2, quits("RealignDiffs: Expected odd number of nodes"));
 }
 
 TEST_F(TreeRefinement, KeepsTheAlignmentWhenTheSecondTreeHasTheSameShape) {
@@ -262,7 +260,7 @@ TEST_F(TreeRefinement, KeepsTheAlignmentWhenTheSecondTreeHasTheSameShape) {
         EXPECT_EQ(Rows(two), twoRows);
         EXPECT_EQ(pair.GetEdgeLength(0, 2), 1.0);
     });
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(3);
             MSA msa;
@@ -271,7 +269,7 @@ TEST_F(TreeRefinement, KeepsTheAlignmentWhenTheSecondTreeHasTheSameShape) {
             NewFourTree(tree);
             RefineTree(msa, tree);
         },
-        ::testing::ExitedWithCode(2), quits("Refine tree, tree has different number of nodes"));
+        2, quits("Refine tree, tree has different number of nodes"));
 }
 
 TEST_F(TreeRefinement, RealignsOnlyTheChangedPart) {

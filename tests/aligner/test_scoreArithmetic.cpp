@@ -7,6 +7,7 @@
 
 #include "alignerTestSupport.h"
 #include "scoreArithmetic.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ TEST(ScoreArithmetic, SumsAndNormalisation) {
     float u[] = {2, 6};
     NormalizeUnlessZero(u, 2);
     EXPECT_EQ(u[1], 0.75f);
-    EXPECT_EXIT(Normalize(zero, 2), ::testing::ExitedWithCode(2), quits("Normalize, sum=0"));
-    EXPECT_EXIT(Normalize(zero, 0), ::testing::ExitedWithCode(2), quits("Normalize, sum=0"));
-    EXPECT_EXIT(Normalize(zero, 2, 1.0), ::testing::ExitedWithCode(2), quits("Normalize, sum=0"));
+    EXPECT_RUN_ERROR(Normalize(zero, 2), 2, quits("Normalize, sum=0"));
+    EXPECT_RUN_ERROR(Normalize(zero, 0), 2, quits("Normalize, sum=0"));
+    EXPECT_RUN_ERROR(Normalize(zero, 2, 1.0), 2, quits("Normalize, sum=0"));
 
     double dv[3];
     VectorSet(dv, 3, 0.0);

@@ -20,6 +20,7 @@
 #include "guideTreeWeights.h"
 #include "seqWeights.h"
 #include "treeTestSupport.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ TEST(ClustalWWeights, HandWorkedTreesAndTheSmallestCases) {
     Tree unrooted;
     BuildTree(unrooted, {"A", "B", "C"}, {{0, 1, 1, 1}, {3, 2, 2, 4}});
     unrooted.UnrootByDeletingRoot();
-    EXPECT_EXIT(CalcClustalWWeights(unrooted, w), ::testing::ExitedWithCode(2),
-                quits("CalcClustalWWeights requires rooted tree"));
+    EXPECT_RUN_ERROR(CalcClustalWWeights(unrooted, w), 2, quits("CalcClustalWWeights requires rooted tree"));
 }
 
 TEST(ClustalWWeights, MatchARecursiveSumOfSharedEdges) {
@@ -143,7 +143,7 @@ TEST(HenikoffWeights, ColumnSharesWorkedByHand) {
     Build(msa, {"--", "..", "-."});
     msa.SetHenikoffWeightsPB();
     ExpectWeights(Weights(msa), {1.0 / 3, 1.0 / 3, 1.0 / 3});
-    EXPECT_EXIT(msa.SetHenikoffWeights(), ::testing::ExitedWithCode(2), quits("Normalize, sum=0"));
+    EXPECT_RUN_ERROR(msa.SetHenikoffWeights(), 2, quits("Normalize, sum=0"));
 
     msa.SetUniformWeights();
     ExpectWeights(Weights(msa), {1.0 / 3, 1.0 / 3, 1.0 / 3});
@@ -262,8 +262,8 @@ TEST_F(GuideTreeWeightsFresh, EveryRowGetsTheWeightOfItsOwnSequence) {
 }
 
 TEST_F(GuideTreeWeightsFresh, MissingTablesAndIdsOutOfRangeEndTheProcess) {
-    EXPECT_EXIT(GetMuscleSeqWeightById(0), ::testing::ExitedWithCode(2), quits("g_MuscleWeights = 0"));
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(GetMuscleSeqWeightById(0), 2, quits("g_MuscleWeights = 0"));
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(4);
             SetSeqWeightMethod(SEQWEIGHT_ClustalW);
@@ -272,8 +272,8 @@ TEST_F(GuideTreeWeightsFresh, MissingTablesAndIdsOutOfRangeEndTheProcess) {
             msa.SetSeqId(0, 0);
             SetMSAWeightsMuscle(msa);
         },
-        ::testing::ExitedWithCode(2), quits("g_MuscleWeights = 0"));
-    EXPECT_EXIT(
+        2, quits("g_MuscleWeights = 0"));
+    EXPECT_RUN_ERROR(
         {
             MSA::SetIdCount(4);
             SetSeqWeightMethod(SEQWEIGHT_ClustalW);
@@ -285,8 +285,8 @@ TEST_F(GuideTreeWeightsFresh, MissingTablesAndIdsOutOfRangeEndTheProcess) {
             msa.SetSeqId(0, 3);
             SetMSAWeightsMuscle(msa);
         },
-        ::testing::ExitedWithCode(2), quits("SetClustalWWeightsMuscle: id out of range"));
-    EXPECT_EXIT(
+        2, quits("SetClustalWWeightsMuscle: id out of range"));
+    EXPECT_RUN_ERROR(
         {
             SetSeqWeightMethod(SEQWEIGHT_ClustalW);
             Tree tree;
@@ -294,23 +294,23 @@ TEST_F(GuideTreeWeightsFresh, MissingTablesAndIdsOutOfRangeEndTheProcess) {
             SetMuscleTree(tree);
             GetMuscleSeqWeightById(2);
         },
-        ::testing::ExitedWithCode(2), quits("GetMuscleSeqWeightById(2): count=2"));
+        2, quits("GetMuscleSeqWeightById(2): count=2"));
     // A leaf id beyond the leaf count would be stored outside the table.
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             SetSeqWeightMethod(SEQWEIGHT_ClustalW);
             Tree tree;
             BuildTree(tree, {"A", "B", "C"}, {{0, 1, 1, 1}, {3, 2, 1, 1}}, {0, 7, 1});
             SetMuscleTree(tree);
         },
-        ::testing::ExitedWithCode(2), quits("SetMuscleTree: leaf id 7 out of range, 3 leaves"));
-    EXPECT_EXIT(
+        2, quits("SetMuscleTree: leaf id 7 out of range, 3 leaves"));
+    EXPECT_RUN_ERROR(
         {
             MSA msa;
             SetSeqWeightMethod(SEQWEIGHT_Undefined);
             SetMSAWeightsMuscle(msa);
         },
-        ::testing::ExitedWithCode(2), quits("SetMSAWeightsMuscle, Invalid method=0"));
+        2, quits("SetMSAWeightsMuscle, Invalid method=0"));
 }
 
 TEST_F(GuideTreeWeightsFresh, WeightListGoesToTheLog) {

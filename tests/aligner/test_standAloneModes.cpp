@@ -24,6 +24,7 @@
 #include "refineModes.h"
 #include "sampleSequences.h"
 #include "standAloneTestSupport.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -124,9 +125,10 @@ TEST_F(StandAloneModes, ProteinScoresWithoutTheirTableAreRefused) {
     } cases[] = {{"-sp", "The SP profile score needs the PAM200 matrix, which is empty"},
                  {"-sv", "The SV profile score needs the VTML_SP matrix, which is empty"}};
     for (const auto& c : cases) {
-        EXPECT_EXIT(RunWith({"-in", dir.File("in.fa"), "-out", dir.File("out.fa"), c.flag}),
-                    ::testing::ExitedWithCode(2), quits(c.message))
-            << c.flag;
+        SCOPED_TRACE(c.flag);
+        // In a fresh process: the refused score stays set in the aligner's settings.
+        IN_FRESH_PROCESS(EXPECT_RUN_ERROR(RunWith({"-in", dir.File("in.fa"), "-out", dir.File("out.fa"), c.flag}), 2,
+                                          quits(c.message)));
         EXPECT_EQ(access(dir.File("out.fa").c_str(), F_OK), -1) << c.flag;
     }
     dir.Write("dna.fa", ">d0\nACGTACGTAAGGCCTT\n>d1\nACGTACGAAGGCCTTT\n");
@@ -167,9 +169,9 @@ TEST_F(StandAloneModes, UserTreeGuidesTheAlignment) {
     };
     for (const auto& c : cases) {
         dir.Write("bad.nwk", c.tree);
-        EXPECT_EXIT(
-            RunWith({"-in", dir.File("in.fa"), "-out", dir.File("bad.fa"), "-usetree_nowarn", dir.File("bad.nwk")}),
-            ::testing::ExitedWithCode(2), quits(c.message));
+        EXPECT_RUN_ERROR(
+            RunWith({"-in", dir.File("in.fa"), "-out", dir.File("bad.fa"), "-usetree_nowarn", dir.File("bad.nwk")}), 2,
+            quits(c.message));
     }
 }
 
@@ -249,10 +251,11 @@ TEST_F(StandAloneModes, ProfileCommands) {
         });
         EXPECT_TRUE(std::regex_match(out, std::regex("Score=[0-9.e+-]+\n"))) << out;
     });
-    EXPECT_EXIT(RunWith({"-ppscore", "-in1", dir.File("a.afa"), "-in2", dir.File("flanked.afa")}),
-                ::testing::ExitedWithCode(2), quits("Profiles must have the same length"));
-    EXPECT_EXIT(RunWith({"-profile", "-in1", dir.File("a.afa")}), ::testing::ExitedWithCode(2),
-                quits("-profile needs -in1 and -in2"));
+    // Each from the start values: the options a mode sets stay set.
+    IN_FRESH_PROCESS(EXPECT_RUN_ERROR(RunWith({"-ppscore", "-in1", dir.File("a.afa"), "-in2", dir.File("flanked.afa")}),
+                                      2, quits("Profiles must have the same length")));
+    IN_FRESH_PROCESS(
+        EXPECT_RUN_ERROR(RunWith({"-profile", "-in1", dir.File("a.afa")}), 2, quits("-profile needs -in1 and -in2")));
 }
 
 TEST_F(StandAloneModes, TreeMakingAndSubFamilySwitch) {
@@ -265,17 +268,17 @@ TEST_F(StandAloneModes, TreeMakingAndSubFamilySwitch) {
     std::vector<std::string> leaves = LeafNames(dir.File("aln.nwk"));
     std::sort(leaves.begin(), leaves.end());
     EXPECT_EQ(leaves, (std::vector<std::string>{"s0", "s1", "s2", "s3"}));
-    EXPECT_EXIT(RunWith({"-maketree", "-in", dir.File("empty.afa"), "-out", dir.File("x.nwk")}),
-                ::testing::ExitedWithCode(2), quits("Cannot open '" + dir.File("empty.afa") + "' errno=2\n"));
+    EXPECT_RUN_ERROR(RunWith({"-maketree", "-in", dir.File("empty.afa"), "-out", dir.File("x.nwk")}), 2,
+                     quits("Cannot open '" + dir.File("empty.afa") + "' errno=2\n"));
 }
 
 TEST(AlignerSelfTests, EditStringProductsAndPathDifferences) {
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             dup2(2, 1);  // the lines go to standard output; the death test reads standard error
             TestEstrings();
         },
-        ::testing::ExitedWithCode(0), "<2 -1 1> \\* <1 -2 3> = <1 -2 1 -1 1>\ncomputed <1 -2 1 -1 1>\nABC -> AB-C");
+        0, "<2 -1 1> \\* <1 -2 3> = <1 -2 1 -1 1>\ncomputed <1 -2 1 -1 1>\nABC -> AB-C");
 
     // A = M M M, B = M D I M: the middle differs; B's D edge comes first, then the two edges at the same position.
     PWPath a, b;

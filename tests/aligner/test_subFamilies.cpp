@@ -20,6 +20,7 @@
 #include "standAloneTestSupport.h"
 #include "subFamilies.h"
 #include "treeTestSupport.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -121,14 +122,14 @@ TEST_F(SubFamilies, AProgramThatIsMissingFailsOrMisbehavesEndsTheRun) {
         SCOPED_TRACE(c.message);
         if (c.script != nullptr && strstr(c.script, "/usr/bin/probcons") != nullptr && !ProbconsAvailable()) continue;
         if (c.script != nullptr) FakeProbcons(dir, c.script);
-        EXPECT_EXIT(
+        EXPECT_RUN_ERROR(
             {
                 setenv("TMPDIR", dir.File("tmp").c_str(), 1);
                 setenv("PATH", c.script != nullptr ? dir.File("bin").c_str() : "", 1);
                 MSA out;
                 SubFamOfTen(out);
             },
-            ::testing::ExitedWithCode(2), quits(c.message));
+            2, quits(c.message));
         // The private directory and the files handed to the program are gone on this path too.
         EXPECT_TRUE(dir.Entries("tmp").empty());
     }

@@ -11,6 +11,7 @@
 #include "bioReadBack.h"
 #include "subFamilies.h"
 #include "treeTestSupport.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -137,20 +138,20 @@ TEST(TreeFiles, MalformedTreesAreRefusedWithAMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EXIT(
+        EXPECT_RUN_ERROR(
             {
                 Tree tree;
                 ReadTree(tree, c.text);
             },
-            ::testing::ExitedWithCode(2), quits(c.message));
+            2, quits(c.message));
     }
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             Tree tree;
             tree.CreateUnrooted(1);
             WriteTree(tree);
         },
-        ::testing::ExitedWithCode(2), quits("Tree::ToFile, an unrooted tree of 2 nodes has no Newick form"));
+        2, quits("Tree::ToFile, an unrooted tree of 2 nodes has no Newick form"));
 }
 
 TEST(TreeFiles, TokensAndNodes) {
@@ -215,6 +216,5 @@ TEST(TreeFiles, SubFamilyCuts) {
     pruned.PruneTree(tree, subfams, 3);
     EXPECT_EQ(WriteTree(pruned), "(\n(\nSubfam_1:1.5\n,\nSubfam_2:1\n):1\n,\nSubfam_3:3\n)\n;\n");
     const unsigned incomplete[] = {5, 4};
-    EXPECT_EXIT(pruned.PruneTree(tree, incomplete, 2), ::testing::ExitedWithCode(2),
-                quits("Tree::PruneTree, Internal error"));
+    EXPECT_RUN_ERROR(pruned.PruneTree(tree, incomplete, 2), 2, quits("Tree::PruneTree, Internal error"));
 }

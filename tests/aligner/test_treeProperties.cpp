@@ -20,6 +20,7 @@
 #include "guideTree.h"
 #include "seqWeights.h"
 #include "treeWalks.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -178,8 +179,8 @@ TEST(TreeProperties, DistancesThatAreNotUsableStillGiveATreeOfAllLeaves) {
     // run with its message rather than reading outside the tables.
     for (float value : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
         FillTable(DF, value);
-        EXPECT_EXIT(UPGMA2(DC, tree, LINKAGE_Biased), ::testing::ExitedWithCode(2),
-                    containing("Tree::AssertAreNeighbors, Edge length disagrees"));
+        EXPECT_RUN_ERROR(UPGMA2(DC, tree, LINKAGE_Biased), 2,
+                         containing("Tree::AssertAreNeighbors, Edge length disagrees"));
     }
 }
 

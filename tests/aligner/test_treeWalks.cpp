@@ -10,6 +10,7 @@
 #include "alignerTestSupport.h"
 #include "treeTestSupport.h"
 #include "treeWalks.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ TEST(TreeWalks, InternalNodesByHeightKeepNodeOrderOnTies) {
 
     Tree pair;
     pair.CreateUnrooted(1);
-    EXPECT_EXIT(GetInternalNodesInHeightOrder(pair, nodes), ::testing::ExitedWithCode(2),
-                quits("GetInternalNodesInHeightOrder: 2 nodes, none are internal"));
+    EXPECT_RUN_ERROR(GetInternalNodesInHeightOrder(pair, nodes), 2,
+                     quits("GetInternalNodesInHeightOrder: 2 nodes, none are internal"));
 }
 
 TEST(TreeWalks, EdgesFollowThePostOrderWithoutTheRoot) {

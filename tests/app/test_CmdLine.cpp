@@ -16,6 +16,8 @@
 #include "SwitchArg.h"
 #include "UnlabeledValueArg.h"
 #include "ValueArg.h"
+#include "cRunError.h"
+#include "outputCapture.h"
 
 using namespace cmdline;
 
@@ -84,25 +86,49 @@ using CmdLineDeathTest = FreshProcessTest;
     return ::testing::Matcher<const std::string&>(text);
 }
 
-// Runs a small program-like command line on the words and never returns: the parser ends the
-// process, or this reports the parsed values and exits with 0. Standard output is sent to standard
-// error so that the death test sees both.
-void runSmallProgram(std::vector<std::string> words) {
-    // Whatever the test runner left in the buffer still goes to the real standard output.
+// How a small program-like command line ended: the status the program would end with (0 when the parse returned)
+// and everything printed on standard output and standard error, in order.
+struct sSmallRun {
+    int status;
+    std::string printed;
+    bool operator==(sSmallRun const& other) const { return status == other.status && printed == other.printed; }
+};
+
+void PrintTo(sSmallRun const& run, std::ostream* os) {
+    *os << "status " << run.status << ", printed \"" << run.printed << '"';
+}
+
+// Runs a small program-like command line on the words: the parser ends the run, or this reports the parsed values
+// on standard error.
+sSmallRun runSmallProgram(std::vector<std::string> words) {
+    // The optional positional argument of an earlier run is not one of this command line.
+    OptionalUnlabeledTracker::alreadyOptionalRef() = false;
+    sSmallRun run{0, ""};
+    Captured printed(stderr);
     fflush(stdout);
+    const int savedOut = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    CmdLine cmd("", ' ', "1.9, April 2020", "Version 1.9 from April 2020:\n\tFirst entry.\n", true);
-    UnlabeledValueArg<std::string> input("input", "Input PDB file", true, "", "pdb filename");
-    UnlabeledValueArg<std::string> reference("reference", "Reference PDB file.", false, "", "pdb reference file");
-    ValueArg<std::string> output("o", "output", "Output file name.", false, "", "output name");
-    SwitchArg minimize("m", "minimize", "Minimize obtained structures, off by default.");
-    SwitchArg test("", "test", "Test option", false, nullptr, true);
-    for (Arg* a : std::vector<Arg*>{&input, &reference, &output, &minimize, &test}) cmd.add(a);
-    words.insert(words.begin(), "prog");
-    cmd.parse(words);
-    fprintf(stderr, "parsed input=%s reference=%s output=%s minimize=%d test=%d\n", input.getValue().c_str(),
-            reference.getValue().c_str(), output.getValue().c_str(), minimize.getValue(), test.getValue());
-    std::exit(0);
+    try {
+        CmdLine cmd("", ' ', "1.9, April 2020", "Version 1.9 from April 2020:\n\tFirst entry.\n", true);
+        UnlabeledValueArg<std::string> input("input", "Input PDB file", true, "", "pdb filename");
+        UnlabeledValueArg<std::string> reference("reference", "Reference PDB file.", false, "", "pdb reference file");
+        ValueArg<std::string> output("o", "output", "Output file name.", false, "", "output name");
+        SwitchArg minimize("m", "minimize", "Minimize obtained structures, off by default.");
+        SwitchArg test("", "test", "Test option", false, nullptr, true);
+        for (Arg* a : std::vector<Arg*>{&input, &reference, &output, &minimize, &test}) cmd.add(a);
+        words.insert(words.begin(), "prog");
+        cmd.parse(words);
+        fprintf(stderr, "parsed input=%s reference=%s output=%s minimize=%d test=%d\n", input.getValue().c_str(),
+                reference.getValue().c_str(), output.getValue().c_str(), minimize.getValue(), test.getValue());
+    } catch (cRunError const& end) {
+        run.status = end.status();
+        end.print();
+    }
+    fflush(stdout);
+    dup2(savedOut, STDOUT_FILENO);
+    close(savedOut);
+    run.printed = printed.text();
+    return run;
 }
 
 const std::string smallShortUsage =
@@ -364,39 +390,36 @@ TEST(CmdLine, ParseFromArgcArgv) {
     EXPECT_DOUBLE_EQ(o.cutoff.getValue(), 4.5);
 }
 
-TEST_F(CmdLineDeathTest, MissingInputIsReportedWithStatusOne) {
-    EXPECT_EXIT(runSmallProgram({}), ::testing::ExitedWithCode(1),
-                exactly(smallErrorReport(" ", "Required argument missing: input")));
-    EXPECT_EXIT(runSmallProgram({"-m"}), ::testing::ExitedWithCode(1),
-                exactly(smallErrorReport(" ", "Required argument missing: input")));
+TEST(CmdLineRunEnd, MissingInputIsReportedWithStatusOne) {
+    EXPECT_EQ(runSmallProgram({}), (sSmallRun{1, smallErrorReport(" ", "Required argument missing: input")}));
+    EXPECT_EQ(runSmallProgram({"-m"}), (sSmallRun{1, smallErrorReport(" ", "Required argument missing: input")}));
 }
 
-TEST_F(CmdLineDeathTest, PositionalWordsInOrder) {
-    EXPECT_EXIT(runSmallProgram({"-m", "a.pdb", "--test", "-o", "-out", "b.pdb"}), ::testing::ExitedWithCode(0),
-                exactly("parsed input=a.pdb reference=b.pdb output=-out minimize=1 test=1\n"));
-    EXPECT_EXIT(runSmallProgram({"a.pdb", "b.pdb", "c.pdb"}), ::testing::ExitedWithCode(1),
-                exactly(smallErrorReport("Argument: c.pdb", "Couldn't find match for argument")));
+TEST(CmdLineRunEnd, PositionalWordsInOrder) {
+    EXPECT_EQ(runSmallProgram({"-m", "a.pdb", "--test", "-o", "-out", "b.pdb"}),
+              (sSmallRun{0, "parsed input=a.pdb reference=b.pdb output=-out minimize=1 test=1\n"}));
+    EXPECT_EQ(runSmallProgram({"a.pdb", "b.pdb", "c.pdb"}),
+              (sSmallRun{1, smallErrorReport("Argument: c.pdb", "Couldn't find match for argument")}));
 }
 
-TEST_F(CmdLineDeathTest, HelpPrintsTheUsageWithStatusZero) {
-    EXPECT_EXIT(runSmallProgram({"--help"}), ::testing::ExitedWithCode(0), exactly(smallUsage));
-    EXPECT_EXIT(runSmallProgram({"-h", "--bogus"}), ::testing::ExitedWithCode(0), exactly(smallUsage));
+TEST(CmdLineRunEnd, HelpPrintsTheUsageWithStatusZero) {
+    EXPECT_EQ(runSmallProgram({"--help"}), (sSmallRun{0, smallUsage}));
+    EXPECT_EQ(runSmallProgram({"-h", "--bogus"}), (sSmallRun{0, smallUsage}));
     // The help letter inside a combination word is the help switch too.
-    EXPECT_EXIT(runSmallProgram({"-mh"}), ::testing::ExitedWithCode(0), exactly(smallUsage));
+    EXPECT_EQ(runSmallProgram({"-mh"}), (sSmallRun{0, smallUsage}));
 }
 
-TEST_F(CmdLineDeathTest, EarlierErrorWinsOverLaterHelp) {
-    EXPECT_EXIT(runSmallProgram({"--bogus", "-h"}), ::testing::ExitedWithCode(1),
-                exactly(smallErrorReport("Argument: --bogus", "Couldn't find match for argument")));
-    EXPECT_EXIT(runSmallProgram({"-mo", "x"}), ::testing::ExitedWithCode(1),
-                exactly(smallErrorReport("Argument: -" + spent + "o", "Couldn't find match for argument")));
+TEST(CmdLineRunEnd, EarlierErrorWinsOverLaterHelp) {
+    EXPECT_EQ(runSmallProgram({"--bogus", "-h"}),
+              (sSmallRun{1, smallErrorReport("Argument: --bogus", "Couldn't find match for argument")}));
+    EXPECT_EQ(runSmallProgram({"-mo", "x"}),
+              (sSmallRun{1, smallErrorReport("Argument: -" + spent + "o", "Couldn't find match for argument")}));
 }
 
-TEST_F(CmdLineDeathTest, VersionAndChangeLog) {
-    EXPECT_EXIT(runSmallProgram({"--version", "--log"}), ::testing::ExitedWithCode(0),
-                exactly("\nprog  version: 1.9, April 2020\n\n"));
-    EXPECT_EXIT(runSmallProgram({"--log"}), ::testing::ExitedWithCode(0),
-                exactly("\nprog  ChangeLog:\nVersion 1.9 from April 2020:\n\tFirst entry.\n\n"));
+TEST(CmdLineRunEnd, VersionAndChangeLog) {
+    EXPECT_EQ(runSmallProgram({"--version", "--log"}), (sSmallRun{0, "\nprog  version: 1.9, April 2020\n\n"}));
+    EXPECT_EQ(runSmallProgram({"--log"}),
+              (sSmallRun{0, "\nprog  ChangeLog:\nVersion 1.9 from April 2020:\n\tFirst entry.\n\n"}));
 }
 
 namespace {

@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cParameters.h"
 #include "outputCapture.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -232,9 +234,10 @@ cParameters* parseWords(std::vector<std::string> words) {
     static std::vector<char*> argv;
     argv.clear();
     for (std::string& w : storage) argv.push_back(&w[0]);
-    auto* p = new cParameters;
+    // Freed when the parse ends the run; a parsed record is left to the caller's process.
+    auto p = std::make_unique<cParameters>();
     p->parseInputArguments(static_cast<int>(argv.size()), argv.data());
-    return p;
+    return p.release();
 }
 
 #define CHECK_OR_EXIT(cond)                               \
@@ -331,13 +334,6 @@ TEST(ParametersParse, BadNumbersAreCommandLineErrors) {
         {{"velk", "in.pdb", "--covScaling", "-5"}, "Value '-5' does not meet constraint: a positive finite number"},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(
-            {
-                fclose(stdout);
-                parseWords(c.words);
-                _Exit(0);
-            },
-            ::testing::ExitedWithCode(1), c.message)
-            << c.words.back();
+        EXPECT_RUN_ERROR(parseWords(c.words), 1, c.message) << c.words.back();
     }
 }

@@ -224,7 +224,8 @@ TEST_F(CommandLine, JsonLogSurvivesTextThatIsNotUtf8) {
     EXPECT_EQ(r.status, 0);
     const std::string jsonText = readFile(dir + "/bad.json");
     ASSERT_FALSE(jsonText.empty());
-    EXPECT_NO_THROW(nlohmann::json::parse(jsonText));
+    nlohmann::json parsed;
+    EXPECT_NO_THROW(parsed = nlohmann::json::parse(jsonText));
 }
 
 TEST_F(CommandLine, StepsThatNeedModesAreSkippedWithoutAnEngine) {

@@ -328,3 +328,18 @@ TEST_F(RobustnessRun, NoiseOfBlocksWithoutSpringsIsNeverAMode) {
     EXPECT_EQ(r.out.find("out of memory"), std::string::npos);
     EXPECT_EQ(r.err.find("out of memory"), std::string::npos);
 }
+
+// A chain alignment the aligner cannot make ends the run in the user's terms, with the aligner's status, and keeps
+// the log files asked for: an input and a reference of nucleic acids only (no C-alpha atom), named as given.
+TEST_F(RobustnessRun, ChainsWithoutResiduesToAlignEndTheRunWithTheirLogs) {
+    writeFile(dir + "/in.pdb", readFile(fixture("aligner_dna_only.pdb")));
+    writeFile(dir + "/ref.pdb", readFile(fixture("aligner_dna_only.pdb")));
+    const RunResult r = runVelk({"in.pdb", "ref.pdb", "-o", "o", "-j", "-x"}, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Error: the chains of in.pdb and ref.pdb have no residues to align: no C-alpha atoms\n");
+    EXPECT_EQ(item(r.out, "Reason"), "have no residues to align: no C-alpha atoms");
+    const std::string log = readFile(dir + "/o.log");
+    EXPECT_NE(log.find("Error: the chains cannot be aligned"), std::string::npos) << log;
+    EXPECT_NE(readFile(dir + "/o.json").find("no C-alpha atoms"), std::string::npos);
+    EXPECT_FALSE(fileExists(dir + "/o_vlk_1.pdb"));
+}

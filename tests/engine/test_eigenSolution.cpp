@@ -16,6 +16,7 @@
 #include "blockPieces.h"
 #include "lowestEigenpairs.h"
 #include "sharedData.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -426,12 +427,13 @@ TEST(EigenSolutionDeathTest, FailedSolutionsEndTheRunAfterFiveAttempts) {
     auto const ids = residueBlocks(atoms);
     for (unsigned int limit : {0u, 100000u}) {
         SolveLimit solveLimit(limit);
-        EXPECT_EXIT(
+        EXPECT_RUN_ERROR(
             {
                 dup2(2, 1);
-                NormalModeEngine engine(system, positionsOf(atoms), massesOf(atoms), ids, 10, 273.0, new cInfo(65));
+                cInfo info(65);
+                NormalModeEngine engine(system, positionsOf(atoms), massesOf(atoms), ids, 10, 273.0, &info);
             },
-            ::testing::ExitedWithCode(1),
+            1,
             "increasing nModes to.* : 20\n(.|\n)*: 40\n(.|\n)*: 80\n(.|\n)*: 160\n(.|\n)*: 320\n(.|\n)*"
             "Error: diagonalization did not converge(.|\n)*Try to ask for more modes(.|\n)*"
             "Try to set a larger cutoff(.|\n)*And check the topology of the system. Exiting");

@@ -10,6 +10,7 @@
 #include "cTrajectory.h"
 #include "engineTestSupport.h"
 #include "sharedData.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -156,12 +157,13 @@ TEST(HessianDeathTest, InconsistentNetworksEndTheRun) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto net = networkOf(c.atoms);
-        EXPECT_EXIT(
+        EXPECT_RUN_ERROR(
             {
                 dup2(2, 1);
-                System system(*net.list, massesOf(c.atoms), 0.001, new cInfo(65), nullptr);
+                cInfo info(65);
+                System system(*net.list, massesOf(c.atoms), 0.001, &info, nullptr);
             },
-            ::testing::ExitedWithCode(1), c.pattern);
+            1, c.pattern);
     }
     // A record naming an atom beyond the masses given, and a pair listed twice, are an inconsistent list.
     std::vector<cPDBAtom> atoms = {atomAt(0, 0, 0), atomAt(1, 0, 0)};
@@ -170,16 +172,18 @@ TEST(HessianDeathTest, InconsistentNetworksEndTheRun) {
     outside.list[0].indexB = 7;
     auto twice = *net.list;
     twice.list.push_back(twice.list[0]);
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             dup2(2, 1);
-            System system(outside, massesOf(atoms), 0.001, new cInfo(65), nullptr);
+            cInfo info(65);
+            System system(outside, massesOf(atoms), 0.001, &info, nullptr);
         },
-        ::testing::ExitedWithCode(1), "Error : Hessian contains only.* : 1 interactions");
-    EXPECT_EXIT(
+        1, "Error : Hessian contains only.* : 1 interactions");
+    EXPECT_RUN_ERROR(
         {
             dup2(2, 1);
-            System system(twice, massesOf(atoms), 0.001, new cInfo(65), nullptr);
+            cInfo info(65);
+            System system(twice, massesOf(atoms), 0.001, &info, nullptr);
         },
-        ::testing::ExitedWithCode(1), "Error : Hessian contains only.* : 2 interactions");
+        1, "Error : Hessian contains only.* : 2 interactions");
 }

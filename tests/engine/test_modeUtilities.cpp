@@ -63,8 +63,11 @@ std::vector<Trajectory> parse(std::string const& text) {
 
 std::vector<cPDBAtom> structure(std::vector<cVector3> const& points) {
     std::vector<cPDBAtom> atoms;
-    int k = 0;
-    for (cVector3 const& p : points) atoms.push_back(makeAtom({"CA", "ALA", ++k, 'A', ' ', ' ', "C", 1.7f}, p, k - 1));
+    // Residue numbers from 1, indices from 0.
+    for (cVector3 const& p : points) {
+        int const k = static_cast<int>(atoms.size());
+        atoms.push_back(makeAtom({"CA", "ALA", k + 1, 'A', ' ', ' ', "C", 1.7f}, p, k));
+    }
     return atoms;
 }
 

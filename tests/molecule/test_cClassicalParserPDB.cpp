@@ -15,7 +15,7 @@
 
 #include "cTrajectory.h"
 #include "outputCapture.h"
-#include "sharedData.h"
+#include "runErrorTest.h"
 #include "structureFile.h"
 #include "tempDirectory.h"
 #include "testFiles.h"
@@ -371,7 +371,6 @@ TEST(PdbReader, PathsThatAreNotReadableFilesAreRefusedAndEndARunWithStatusOne) {
     const std::string directory = ::testing::TempDir();
     const std::string fifo = writeTemp("placeholder", "") + ".fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string out = writeTemp("death_stdout.txt", "");
     for (std::string const& path : {std::string("/nonexistent/dir/none.pdb"), directory, fifo}) {
         // The reader and the reading function say so and print nothing (a FIFO must not block).
         std::string printed = captureStdout([&] {
@@ -386,15 +385,10 @@ TEST(PdbReader, PathsThatAreNotReadableFilesAreRefusedAndEndARunWithStatusOne) {
         });
         EXPECT_EQ(printed, "");
         // A structure a run is given ends it.
-        EXPECT_EXIT(
-            {
-                FILE* redirected = std::freopen(out.c_str(), "w", stdout);
-                if (!redirected) std::_Exit(99);
-                readStructureOrEndRun(path, true);
-            },
-            ::testing::ExitedWithCode(1), "")
-            << path;
-        EXPECT_EQ(readFile(out), "Error: could not open pdb file " + path + "\n");
+        cRunError const error = thrownRunError([&] { readStructureOrEndRun(path, true); });
+        EXPECT_EQ(error.status(), 1) << path;
+        EXPECT_EQ(error.stream(), cRunError::eStream::standardOutput);
+        EXPECT_EQ(std::string(error.what()), "Error: could not open pdb file " + path + "\n");
     }
     unlink(fifo.c_str());
 }

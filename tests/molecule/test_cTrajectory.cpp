@@ -15,6 +15,7 @@
 #include "cTrajectory.h"
 #include "freshProcessTest.h"
 #include "outputCapture.h"
+#include "runErrorTest.h"
 #include "tempDirectory.h"
 #include "testFiles.h"
 
@@ -315,13 +316,8 @@ TEST_F(cTrajectoryPrint, WritesAtMostFiveModelsThenEndsTheProcess) {
         }
         expected += "ENDMDL " + std::to_string(m) + "\n";
     }
-    // A threadsafe death test runs the test again in a new process: the file's name must be the same there.
-    std::string const path = testProgramDirectory() + "/trajectory_print.txt";
-    EXPECT_EXIT(
-        {
-            if (!std::freopen(path.c_str(), "w", stdout)) std::abort();
-            s.trajectory.print();
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(readFile(path), expected);
+    int status = -1;
+    std::string const printed = captureStdout([&] { status = thrownRunError([&] { s.trajectory.print(); }).status(); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, expected);
 }

@@ -15,6 +15,7 @@
 #include "TRSOutput.h"
 #include "TRSSolver.h"
 #include "trsReference.h"
+#include "runErrorTest.h"
 
 namespace {
 
@@ -341,14 +342,14 @@ TEST(TRSOutputDeathTest, FailedInteriorSolveEndsWithStatus5) {
     EigenPair const p = pairOf(0.0, arma::vec{1.0, 0.0, 0.0});
     TRSConvergenceState state;
     state.interior = true;
-    EXPECT_EXIT(
+    EXPECT_RUN_ERROR(
         {
             dup2(2, 1);  // the message goes to standard output
             arma::vec x;
             double lambda;
             TRS::output(mat, p, p, 1, 0.0, arma::vec(2), arma::vec(2), x, lambda, state);
         },
-        ::testing::ExitedWithCode(5), "Couldn't converge CG for interior solution");
+        5, "Couldn't converge CG for interior solution");
 }
 
 TEST(TRSSolver, OptimalOnInteriorBoundaryHardAndNegativeDefiniteProblems) {

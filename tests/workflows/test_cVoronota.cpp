@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "runErrorTest.h"
 #include "cInfo.h"
 #include "cVoronota.h"
 #include "driverTestSupport.h"
@@ -421,13 +422,9 @@ TEST(PocketOutput, UnusableTessellationEndsTheRunAndSaysWhy) {
     };
     for (Case const& c : {Case{dir.path() + "/missing.vertices", "the tessellation file cannot be opened"},
                           Case{far, "no line is a tetrahedron of the structure's atoms"}}) {
-        EXPECT_EXIT(
-            {
-                Driver d;
-                d.params.voronotaFile = c.file;
-                d.vlk->readPDB(d.vlk->molecule, fixturePath("1ubi.pdb"));
-                d.vlk->readVoronota();
-            },
-            ::testing::ExitedWithCode(1), "Error: " + c.file + ": " + c.reason);
+        Driver d;
+        d.params.voronotaFile = c.file;
+        d.vlk->readPDB(d.vlk->molecule, fixturePath("1ubi.pdb"));
+        EXPECT_RUN_ERROR(d.vlk->readVoronota(), 1, "Error: " + c.file + ": " + c.reason);
     }
 }

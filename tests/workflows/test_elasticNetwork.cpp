@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "runErrorTest.h"
 #include "cParameters.h"
 #include "cVLK.h"
 #include "driverTestSupport.h"
@@ -139,16 +140,12 @@ TEST(TrajectoryInputs, DcdFramesOfTheInputAtoms) {
     // Another structure's atom count: the DCD file cannot be used, and the run ends naming both counts.
     std::string const other = fixturePath("adk_open.pdb");
     if (other.empty()) return;
-    EXPECT_EXIT(
-        {
-            Driver mismatch;
-            mismatch.params.dcdFile = dcd;
-            mismatch.params.inputFile = other;
-            mismatch.vlk->readPDB(mismatch.vlk->molecule, other);
-            mismatch.vlk->readDCDTrajectory();
-        },
-        ::testing::ExitedWithCode(1),
-        "2k39_truncated.dcd: its frames hold 167 atoms, the structure .*adk_open.pdb has 3341");
+    Driver mismatch;
+    mismatch.params.dcdFile = dcd;
+    mismatch.params.inputFile = other;
+    mismatch.vlk->readPDB(mismatch.vlk->molecule, other);
+    EXPECT_RUN_ERROR(mismatch.vlk->readDCDTrajectory(), 1,
+                     "2k39_truncated.dcd: its frames hold 167 atoms, the structure .*adk_open.pdb has 3341");
 }
 
 TEST(ElasticNetwork, ExcludedIntervalsHaveNoSprings) {
