@@ -288,9 +288,8 @@ double sharedDomain(std::map<char, std::set<int>> const& domains, int first, int
 }  // namespace
 
 TEST(TrajectoryRun, MotionTreeOnPrincipalComponentsWeighsThemAsModes) {
-    std::string const pdb = sharedStructure("adk_open.pdb");
-    std::string const dcd = sharedStructure("adk_dims.dcd");
-    if (pdb.empty() || dcd.empty()) GTEST_SKIP() << "shared structures not available";
+    std::string const pdb = fixturePath("adk_open.pdb");
+    std::string const dcd = fixturePath("adk_dims.dcd");
     TempDirectory temp;
     std::string const dir = temp.path();
     // The first three components weighted by their variances as modes by their inverse squared frequencies: the

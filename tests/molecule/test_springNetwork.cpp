@@ -22,9 +22,7 @@ void expectSameSprings(sSpringNetwork const& a, sSpringNetwork const& b) {
 }  // namespace
 
 TEST(SpringNetwork, GridSpringsEqualBruteForceAndTheRecordsRoute) {
-    std::string const path = sharedStructure("1ubi.pdb");
-    if (path.empty()) GTEST_SKIP() << "1ubi.pdb is not available";
-    cMolecule m = readMolecule(path);
+    cMolecule m = readMolecule(fixturePath("1ubi.pdb"));
     std::vector<cPDBAtom>& atoms = m.atoms;
     // A copy of atom 10 at its place (a zero-distance pair) and an atom far away (set aside: it finds itself only).
     atoms.push_back(atoms[10]);
