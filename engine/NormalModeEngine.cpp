@@ -124,19 +124,35 @@ void NormalModeEngine::buildRTBProlongationMatrix(std::vector<std::array<double,
     // Twelve stored entries per atom (three translations, nine rotation terms) at 24 bytes each.
     if (info) info->printMemory("Memory required for the RTB projection matrix", 24.0 * 12.0 * n);
 
-    // P: per atom, its block's three translations sqrt(m / M_b) and three rotations sqrt(m) (f_a x r).
-    arma::umat locations(2, 12 * n);
-    arma::vec values(12 * n);
-    size_t entry = 0;
+    // P: per atom, its block's three translations sqrt(m / M_b) and three rotations sqrt(m) (f_a x r). The
+    // compressed columns are written in place: column 6 b + k holds one row per atom of block b (a translation) or
+    // three (a rotation), and atoms in increasing order give rows in increasing order, so no sorting of a
+    // location list is needed. Rotations a block does not have are stored as zeros.
+    arma::uword const columns = 6 * blocks;
+    std::vector<arma::uword> start(columns + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (blockIds[i] < 0) continue;
+        size_t const b = static_cast<size_t>(blockIds[i]);
+        for (size_t k = 0; k < 3; ++k) {
+            start[6 * b + k + 1] += 1;
+            start[6 * b + 3 + k + 1] += 3;
+        }
+    }
+    for (arma::uword c = 0; c < columns; ++c) start[c + 1] += start[c];
+    projection = arma::sp_mat(arma::arma_reserve_indicator(), 3 * n, columns, start[columns]);
+    std::copy(start.begin(), start.end(), arma::access::rwp(projection.col_ptrs));
+    arma::uword* rowIndex = arma::access::rwp(projection.row_indices);
+    double* value = arma::access::rwp(projection.values);
+    std::vector<arma::uword>& next = start;  // the next free entry of each column
     for (size_t i = 0; i < n; ++i) {
         if (blockIds[i] < 0) continue;
         size_t const b = static_cast<size_t>(blockIds[i]);
         double const m = masses[i];
         double const translation = std::sqrt(m / blockMasses[b]);
         for (size_t k = 0; k < 3; ++k) {
-            locations(0, entry) = 3 * i + k;
-            locations(1, entry) = 6 * b + k;
-            values[entry++] = translation;
+            arma::uword const e = next[6 * b + k]++;
+            rowIndex[e] = 3 * i + k;
+            value[e] = translation;
         }
         double const r[3] = {positions[i][0] - blockCentres[b][0], positions[i][1] - blockCentres[b][1],
                              positions[i][2] - blockCentres[b][2]};
@@ -146,13 +162,10 @@ void NormalModeEngine::buildRTBProlongationMatrix(std::vector<std::array<double,
             double const f[3] = {F(0, a), F(1, a), F(2, a)};
             double const cross[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
             for (size_t j = 0; j < 3; ++j) {
-                locations(0, entry) = 3 * i + j;
-                locations(1, entry) = 6 * b + 3 + a;
-                values[entry++] = rotates[b][a] ? root * cross[j] : 0.0;
+                arma::uword const e = next[6 * b + 3 + a]++;
+                rowIndex[e] = 3 * i + j;
+                value[e] = rotates[b][a] ? root * cross[j] : 0.0;
             }
         }
     }
-    locations.resize(2, entry);
-    values.resize(entry);
-    projection = arma::sp_mat(locations, values, 3 * n, 6 * blocks, true, false);
 }
