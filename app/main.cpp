@@ -1,4 +1,6 @@
 // Entry point: parses the command line and runs the workflow steps in their fixed order, timing each.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -284,11 +286,17 @@ int interruptedRun(sRun const& run, int signal) {
     return interruptedStatus(signal);
 }
 
+// The end of a run that a signal stopped and that reached no check point in time: inside the signal handler only
+// _exit is safe (no destructor, no buffered output, no exit handler).
+[[noreturn]] void endProcessNow(int status) {
+    _exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     useOneThread();
-    handleInterruptSignals();
+    handleInterruptSignals(endProcessNow);
     // Each line of the run log reaches a file or a pipe as it is printed: a run ended by a signal keeps it.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     cSequentialTimer timer;

@@ -1,5 +1,5 @@
 // Signal handling of a run: the handler does only what is safe inside a signal handler (it stores the signal,
-// sets an alarm, and in the forced end unlinks files, writes a fixed message and calls _exit).
+// sets an alarm, and in the forced end unlinks files, writes a fixed message and calls the entry point's end).
 #include "runInterruption.h"
 
 #include <signal.h>
@@ -17,6 +17,8 @@ constexpr int kSlots = 256;
 
 volatile sig_atomic_t arrivedSignal = 0;
 volatile sig_atomic_t stopping = 0;
+// The entry point's immediate end of the process, given when the handlers are installed.
+void (*endProcessNow)(int status) = nullptr;
 // Names owned by the slots (allocated with strdup): the handler reads them, the run alone writes them. The atomic
 // pointers are lock-free, so a handler reading one sees either the name or null.
 std::atomic<char*> temporaryNames[kSlots];
@@ -35,7 +37,9 @@ void removeTemporaryFiles() {
         "written\n";
     ssize_t const written = write(STDERR_FILENO, message, sizeof(message) - 1);
     (void)written;
-    _exit(interruptedStatus(signal));
+    endProcessNow(interruptedStatus(signal));
+    // Not reached: the entry point's end does not return.
+    abort();
 }
 
 void onSignal(int signal) {
@@ -66,7 +70,8 @@ void install(int signal) {
 
 }  // namespace
 
-void handleInterruptSignals() {
+void handleInterruptSignals(void (*endNow)(int status)) {
+    endProcessNow = endNow;
     static_assert(std::atomic<char*>::is_always_lock_free, "the signal handler reads the names without a lock");
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) install(signal);
     struct sigaction action {};

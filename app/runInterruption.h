@@ -14,8 +14,10 @@ struct sRunInterrupted {
 // Seconds a run has after the signal to reach a check point before it is ended at once.
 constexpr unsigned kInterruptGraceSeconds = 5;
 
-// Installs the handlers. A signal the process was started ignoring (nohup) stays ignored.
-void handleInterruptSignals();
+// Installs the handlers. A signal the process was started ignoring (nohup) stays ignored. endNow ends the process
+// at once with a status, safely inside a signal handler (_exit); the entry point gives it, so that the process ends
+// only there.
+void handleInterruptSignals(void (*endNow)(int status));
 
 // The signal that arrived, 0 when none did.
 int interruptSignal();

@@ -31,7 +31,7 @@ int inChild(std::function<int()> const& body) {
 
 TEST(RunInterruption, TheSignalIsThrownOnceAtTheNextCheckPoint) {
     int const status = inChild([] {
-        handleInterruptSignals();
+        handleInterruptSignals(_exit);
         try {
             stopIfInterrupted();  // no signal yet: nothing happens
         } catch (sRunInterrupted const&) {
@@ -70,7 +70,7 @@ TEST(RunInterruption, ARunThatCannotStopInTimeEndsAtOnceWithoutItsTemporaryFiles
         std::string const name = writeFile(temp.file("out.pdb.part-1-0"), "half a file");
         int const status = inChild([&] {
             if (c.ignoredHangup) signal(SIGHUP, SIG_IGN);
-            handleInterruptSignals();
+            handleInterruptSignals(_exit);
             int const slot = registerTemporaryFile(name.c_str());
             if (slot < 0) return 2;
             for (int s : c.signals) raise(s);
