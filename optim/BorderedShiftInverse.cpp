@@ -15,6 +15,7 @@
 BorderedShiftInverse::BorderedShiftInverse(arma::sp_mat const& H, arma::vec const& g)
     : n_rows(H.n_rows + 1),
       n_cols(H.n_rows + 1),
+      H(H),
       g(g),
       cholesky(H, ShiftedCholesky::Ordering::bySize),
       normG(arma::norm(g)) {
@@ -38,6 +39,7 @@ BorderedShiftInverse::BorderedShiftInverse(arma::sp_mat const& H, arma::vec cons
 bool BorderedShiftInverse::setShift(double sigma) {
     ++factorizations;
     if (!cholesky.factorize(sigma)) return false;
+    hBelow = std::max(hBelow, sigma);
     w.set_size(g.n_elem);
     cholesky.solve(g.memptr(), w.memptr());
     gw = arma::dot(g, w);
@@ -131,6 +133,7 @@ bool BorderedShiftInverse::lowest(double alpha, unsigned pairs, double tol, arma
             double const ritz = eigval[0];
             double const check = ritz - 10.0 * tol * (ritz - sigma) - 1e-12 * std::abs(ritz);
             if (!(check > sigma) || attempt == 4) break;
+            if (confirmedByInterlacing(alpha, eigval, eigvec, check)) break;
             if (setShift(check) && schur(alpha) > 0.0) break;
             // An eigenvalue lies between sigma and check: bisect on the inertia until the shift below it is
             // closer to it than the Ritz value found, then solve again.
@@ -159,6 +162,34 @@ bool BorderedShiftInverse::lowest(double alpha, unsigned pairs, double tol, arma
     lastGap = eigval.n_elem > 1 ? eigval[1] - eigval[0] : 0.0;
     startVector = arma::sum(eigvec, 1);
     return true;
+}
+
+bool BorderedShiftInverse::confirmedByInterlacing(double alpha, arma::vec const& eigval, arma::mat const& eigvec,
+                                                  double floor) {
+    // H is a principal submatrix of B(alpha): their eigenvalues interlace, so B(alpha) has at most one eigenvalue
+    // below the smallest eigenvalue of H, and at most one below hBelow. An eigenvalue lies within the residual
+    // r = |B v - ritz v| of the Ritz value (B being symmetric); when ritz + r < hBelow it is that one, the
+    // smallest, and so lies in [ritz - r, ritz] (Ritz values of the inverse bound it from above).
+    if (eigval.n_elem < 2 || eigvec.n_rows != n_rows) return false;
+    double const ritz = eigval[0];
+    arma::uword const n = g.n_elem;
+    double const v0 = eigvec(0, 0);
+    arma::vec const u = eigvec.col(0).tail(n);
+    double const head = alpha * v0 + arma::dot(g, u) - ritz * v0;
+    double const r = std::sqrt(head * head + std::pow(arma::norm(H * u + v0 * g - ritz * u), 2));
+    if (!std::isfinite(r)) return false;
+    if (!(ritz + r < hBelow) && !hBelowRaised) {
+        // One test, per object, of a bound just under the second Ritz value: that value lies above the second
+        // eigenvalue of B(alpha), which interlacing puts above the smallest of H, so the bound often holds and
+        // then serves every later alpha whose smallest eigenvalue lies below it.
+        hBelowRaised = true;
+        double const bound = eigval[1] - 1e-3 * (eigval[1] - ritz);
+        if (bound > ritz + r) {
+            ++factorizations;
+            if (cholesky.isPositiveDefiniteAt(bound)) hBelow = std::max(hBelow, bound);
+        }
+    }
+    return ritz + r < hBelow && ritz - r >= floor;
 }
 
 void BorderedShiftInverse::perform_op(double const* x, double* y) const {

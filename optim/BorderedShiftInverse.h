@@ -37,9 +37,16 @@ private:
     void chooseShift(double alpha);
     // One Lanczos run at the present shift.
     bool lanczos(double alpha, unsigned pairs, double tol, arma::vec& eigval, arma::mat& eigvec);
+    // Whether the smallest Ritz pair is the smallest eigenpair of B(alpha), no lower than floor, by interlacing
+    // with the spectrum of H (see the source); may spend one test of definiteness per object to raise hBelow.
+    bool confirmedByInterlacing(double alpha, arma::vec const& eigval, arma::mat const& eigvec, double floor);
 
+    arma::sp_mat const& H;
     arma::vec const& g;
     ShiftedCholesky cholesky;
+    // A number proven to lie below every eigenvalue of H (H - hBelow I was factorised as positive definite).
+    double hBelow = -arma::datum::inf;
+    bool hBelowRaised = false;  // the one test of definiteness made for it
     double normG;
     double gershgorinLower;  // a lower bound of the spectrum of H
     double diagonalMin;      // the smallest diagonal element of H (absent ones count as 0)

@@ -85,6 +85,7 @@ ShiftedCholesky::~ShiftedCholesky() {
     if (workY) cholmod_l_free_dense(&workY, &common);
     if (workE) cholmod_l_free_dense(&workE, &common);
     cholmod_l_free_factor(&factor, &common);
+    if (probe) cholmod_l_free_factor(&probe, &common);
     cholmod_l_finish(&common);
 }
 
@@ -96,6 +97,22 @@ bool ShiftedCholesky::factorize(double shift) {
     // A factorisation that ran out of memory says nothing about the shift: the run reports the lack of memory.
     if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
     return factorized;
+}
+
+bool ShiftedCholesky::isPositiveDefiniteAt(double shift) {
+    if (!factor->is_super) throw std::logic_error("ShiftedCholesky: definiteness needs the definite factor");
+    if (!probe) {
+        probe = cholmod_l_copy_factor(factor, &common);
+        if (!probe) {
+            if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
+            throw std::runtime_error("ShiftedCholesky: copy of the factor failed");
+        }
+    }
+    double beta[2] = {-shift, 0.0};
+    bool const definite = cholmod_l_factorize_p(&matrix, beta, nullptr, 0, probe, &common) &&
+                          common.status == CHOLMOD_OK && probe->minor == probe->n;
+    if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
+    return definite;
 }
 
 void ShiftedCholesky::solveColumns(double const* b, arma::uword columns, double* x) const {

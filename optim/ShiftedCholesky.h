@@ -31,6 +31,9 @@ public:
     // matrix is not positive definite.
     bool factorize(double sigma);
     bool isFactorized() const { return factorized; }
+    // Whether A - shift I is positive definite, told by a factorisation into a second factor of the same structure:
+    // the factor of `factorize` and its shift stay as they are. Needs the definite factor kind.
+    bool isPositiveDefiniteAt(double shift);
     double shift() const { return sigma; }
     // x = (A - sigma I)^-1 b, both of the matrix's size; needs a successful factorize.
     void solve(double const* b, double* x) const;
@@ -47,6 +50,7 @@ private:
     cholmod_sparse matrix{};
     mutable cholmod_common common{};
     cholmod_factor* factor = nullptr;
+    cholmod_factor* probe = nullptr;  // the second factor of isPositiveDefiniteAt, made on first use
     mutable cholmod_dense* solution = nullptr;
     mutable cholmod_dense* workY = nullptr;
     mutable cholmod_dense* workE = nullptr;

@@ -1,0 +1,89 @@
+// Tests of the shift-invert eigen-solve of the bordered matrix and of the definiteness test of its factor,
+// against dense eigen-decompositions of the same matrices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "BorderedShiftInverse.h"
+#include "ShiftedCholesky.h"
+
+namespace {
+
+// Three chains of springs of 200 unknowns each (singular with three zero eigenvalues, like an elastic network),
+// its diagonal moved by `offset`.
+arma::sp_mat chains(double offset) {
+    arma::uword const n = 600;
+    arma::umat locations(2, 3 * n);
+    arma::vec values(3 * n);
+    arma::uword k = 0;
+    auto add = [&](arma::uword i, arma::uword j, double v) {
+        locations(0, k) = i;
+        locations(1, k) = j;
+        values[k++] = v;
+    };
+    for (arma::uword c = 0; c < 3; ++c)
+        for (arma::uword i = c * 200; i < c * 200 + 200; ++i) {
+            double const stiffness = 0.01 * (1.0 + (i % 7));
+            bool const first = i == c * 200, last = i == c * 200 + 199;
+            add(i, i, stiffness * ((first || last) ? 1.0 : 2.0) + offset);
+            if (!last) {
+                add(i, i + 1, -stiffness);
+                add(i + 1, i, -stiffness);
+            }
+        }
+    locations.resize(2, k);
+    values.resize(k);
+    return arma::sp_mat(true, locations, values, n, n);
+}
+
+}  // namespace
+
+TEST(ShiftedCholesky, DefinitenessTestLeavesTheFactorAlone) {
+    arma::vec const diagonal = arma::linspace(-1.0, 4.0, 50);
+    arma::sp_mat const a(arma::diagmat(diagonal));
+    ShiftedCholesky cholesky(a);
+    ASSERT_TRUE(cholesky.factorize(-2.0));
+    EXPECT_TRUE(cholesky.isPositiveDefiniteAt(-1.01));
+    EXPECT_FALSE(cholesky.isPositiveDefiniteAt(-0.99));
+    EXPECT_FALSE(cholesky.isPositiveDefiniteAt(3.0));
+    // The factor of A + 2 I still solves.
+    EXPECT_EQ(cholesky.shift(), -2.0);
+    arma::vec const b = arma::linspace(1.0, 2.0, 50);
+    arma::vec x(50);
+    cholesky.solve(b.memptr(), x.memptr());
+    EXPECT_LT(arma::norm(x - b / (diagonal + 2.0)), 1e-13);
+}
+
+TEST(BorderedShiftInverse, SmallestPairsAlongAnAlphaSequenceMatchADenseDecomposition) {
+    // A singular semidefinite H (the case of the dynamics, where the bound under H's spectrum spares inertia
+    // tests) and an indefinite one (where that bound stays below the pairs and the inertia tests decide).
+    for (double offset : {0.0, -0.05}) {
+        arma::sp_mat const h = chains(offset);
+        arma::uword const n = h.n_rows;
+        arma::arma_rng::set_seed(11);
+        arma::vec const g = arma::randn(n);
+        BorderedShiftInverse solver(h, g);
+        arma::mat b(n + 1, n + 1, arma::fill::zeros);
+        b.submat(1, 1, n, n) = arma::mat(h);
+        b.submat(1, 0, n, 0) = g;
+        b.submat(0, 1, 0, n) = g.t();
+        unsigned solves = 0;
+        for (double alpha : {0.0, 40.0, 25.0, 31.0, -10.0}) {
+            b(0, 0) = alpha;
+            arma::vec expected;
+            arma::mat expectedVectors;
+            arma::eig_sym(expected, expectedVectors, b);
+            arma::vec values;
+            arma::mat vectors;
+            std::string const name = std::to_string(offset) + " alpha " + std::to_string(alpha);
+            ASSERT_TRUE(solver.lowest(alpha, 2, 1e-4, values, vectors)) << name;
+            ++solves;
+            double const scale = arma::abs(expected).max();
+            EXPECT_NEAR(values[0], expected[0], 1e-8 * scale) << name;
+            EXPECT_NEAR(values[1], expected[1], 1e-4 * scale) << name;
+            EXPECT_NEAR(std::abs(arma::dot(vectors.col(0), expectedVectors.col(0))), 1.0, 1e-6) << name;
+        }
+        if (offset == 0.0) EXPECT_LT(solver.factorizations, 2 * solves) << "the bound under H spared no test";
+    }
+}
