@@ -99,10 +99,15 @@ bool BorderedShiftInverse::lanczos(double alpha, unsigned pairs, double tol, arm
     schurNow = schur(alpha);
     if (!(schurNow > 0.0) || !std::isfinite(schurNow)) return false;
     arma::uword const nev = std::min<arma::uword>(pairs, n_rows - 1);
-    arma::uword const ncv = std::min<arma::uword>(n_rows, std::max<arma::uword>(2 * nev + 1, 20));
+    // Krylov space: started from the last eigenvectors the pairs converge within a few steps, and a short space
+    // saves the applications that building a long one would take before the first convergence test; a cold start
+    // has to separate the second pair from the dense low end of the spectrum, which a long space does in fewer
+    // applications and restarts (on adk, 39 against 51 for 20 vectors; warm starts 11 against 19).
+    bool const warm = startVector.n_elem == n_rows;
+    arma::uword const ncv = std::min<arma::uword>(n_rows, std::max<arma::uword>(2 * nev + 1, warm ? 12 : 40));
     arma::newarp::SymEigsShiftSolver<double, arma::newarp::EigsSelect::LARGEST_MAGN, BorderedShiftInverse> solver(
         *this, nev, ncv, cholesky.shift());
-    if (startVector.n_elem == n_rows) {
+    if (warm) {
         // The last solve's eigenvectors change little with alpha: starting from them saves most of the run.
         // A small deterministic spread keeps every other direction present in the Krylov space.
         arma::vec start = startVector + 1e-3 * arma::norm(startVector) / std::sqrt(double(n_rows)) *
