@@ -2,6 +2,7 @@
 #include "TRSBAlphaMat.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "BorderedShiftInverse.h"
 
@@ -13,6 +14,12 @@ arma::sp_mat const& checked(arma::sp_mat const& H, arma::vec const& g) {
     if (g.n_rows != H.n_rows || g.n_rows != H.n_cols)
         throw std::length_error("G vector dimensions do not coincide with H matrix dimensions.");
     return H;
+}
+
+// The same checks for a matrix to be taken over.
+arma::sp_mat&& checked(arma::sp_mat&& H, arma::vec const& g) {
+    checked(static_cast<arma::sp_mat const&>(H), g);
+    return std::move(H);
 }
 
 // [0 g'; g H] in compressed columns, assembled in one pass. The corner is stored even while it is 0, so that
@@ -54,6 +61,9 @@ arma::sp_mat bordered(arma::sp_mat const& H, arma::vec const& g) {
 
 TRSBAlphaMat::TRSBAlphaMat(arma::sp_mat const& H, arma::vec const& g, double radius)
     : H(checked(H, g)), g(g), radius(radius), normG(arma::norm(g)), n(g.n_rows), B(bordered(H, g)) {}
+
+TRSBAlphaMat::TRSBAlphaMat(arma::sp_mat&& H, arma::vec const& g, double radius)
+    : H(checked(std::move(H), g)), g(g), radius(radius), normG(arma::norm(g)), n(g.n_rows), B(bordered(this->H, g)) {}
 
 TRSBAlphaMat::~TRSBAlphaMat() = default;
 

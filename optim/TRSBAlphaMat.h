@@ -12,6 +12,9 @@ public:
     // Copies H and g and builds B with the corner alpha = 0. Throws std::length_error when g has fewer than
     // two rows or when its length differs from either dimension of H.
     TRSBAlphaMat(arma::sp_mat const& H, arma::vec const& g, double radius);
+    // The same with H taken over rather than copied (the caller's matrix is left empty); a g that does not fit
+    // leaves H with the caller.
+    TRSBAlphaMat(arma::sp_mat&& H, arma::vec const& g, double radius);
     TRSBAlphaMat(const TRSBAlphaMat&) = delete;
     TRSBAlphaMat& operator=(const TRSBAlphaMat&) = delete;
     ~TRSBAlphaMat();

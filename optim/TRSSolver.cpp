@@ -2,13 +2,20 @@
 #include "TRSSolver.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "TRSBounds.h"
 #include "TRSConvergence.h"
 #include "TRSOutput.h"
 
 TRSSolver::TRSSolver(arma::sp_mat const& H, arma::vec const& g, double const& radius, TRSOptions const* options)
-    : bAlphaMat(std::make_unique<TRSBAlphaMat>(H, g, radius)), n(static_cast<int>(g.n_elem)), options(options) {
+    : TRSSolver(std::make_unique<TRSBAlphaMat>(H, g, radius), options) {}
+
+TRSSolver::TRSSolver(arma::sp_mat&& H, arma::vec const& g, double const& radius, TRSOptions const* options)
+    : TRSSolver(std::make_unique<TRSBAlphaMat>(std::move(H), g, radius), options) {}
+
+TRSSolver::TRSSolver(std::unique_ptr<TRSBAlphaMat> mat, TRSOptions const* options)
+    : bAlphaMat(std::move(mat)), n(static_cast<int>(bAlphaMat->n)), options(options) {
     pair1.v.zeros(n + 1);
     pair2.v.zeros(n + 1);
     hardCaseZ.zeros(n);

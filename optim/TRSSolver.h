@@ -19,6 +19,8 @@ public:
     // Copies H and g (the caller may release them afterwards); options are borrowed and only read. Throws the
     // std::length_error of TRSBAlphaMat for a g that does not fit H.
     TRSSolver(arma::sp_mat const& H, arma::vec const& g, double const& radius, TRSOptions const* options);
+    // The same with H taken over rather than copied: for a matrix the caller has no further use for.
+    TRSSolver(arma::sp_mat&& H, arma::vec const& g, double const& radius, TRSOptions const* options);
 
     // Initial bracket, eigen-solve and choice of pair; returns true. Call once before solve.
     bool init();
@@ -51,6 +53,8 @@ public:
     int eigenSolves = 0;
 
 private:
+    // Sizes the pairs and vectors for the bordered matrix of either public constructor.
+    TRSSolver(std::unique_ptr<TRSBAlphaMat> mat, TRSOptions const* options);
     // Eigen-solve at the current alpha and choice of pair, shared by init and every update step.
     void eigenSolveAndAdjust();
     bool checkConvergence();

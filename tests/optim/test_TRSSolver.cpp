@@ -118,6 +118,19 @@ TEST(TRSBAlphaMat, BordersHWithGAndRewritesOnlyTheCorner) {
     }
 }
 
+TEST(TRSBAlphaMat, TakesOverHOnlyWhenTheGradientFits) {
+    arma::mat const h = {{2.0, 0.0, 1.0}, {0.0, 0.0, 0.0}, {1.0, 0.0, 3.0}};
+    arma::vec const g = {1.0, -2.0, 0.0};
+    TRSBAlphaMat const copied(arma::sp_mat(h), g, 2.0);
+    arma::sp_mat given(h);
+    EXPECT_THROW(TRSBAlphaMat(std::move(given), arma::vec{1.0, 2.0}, 2.0), std::length_error);
+    EXPECT_TRUE(arma::approx_equal(arma::mat(given), h, "absdiff", 0.0)) << "a refused g must leave H alone";
+    TRSBAlphaMat const taken(std::move(given), g, 2.0);
+    EXPECT_TRUE(arma::approx_equal(arma::mat(taken.H), h, "absdiff", 0.0));
+    EXPECT_TRUE(arma::approx_equal(arma::mat(taken.B), arma::mat(copied.B), "absdiff", 0.0));
+    EXPECT_EQ(taken.normG, copied.normG);
+}
+
 TEST(EigenPairs, SmallestTwoOfTheBorderedMatrixDenseAndSparse) {
     // A block-diagonal H of 600 unknowns takes the iterative route, a 20-unknown one the dense route; both
     // are compared with a dense decomposition of B.
