@@ -84,6 +84,8 @@ TEST(BorderedShiftInverse, SmallestPairsAlongAnAlphaSequenceMatchADenseDecomposi
             EXPECT_NEAR(values[1], expected[1], 1e-4 * scale) << name;
             EXPECT_NEAR(std::abs(arma::dot(vectors.col(0), expectedVectors.col(0))), 1.0, 1e-6) << name;
         }
-        if (offset == 0.0) EXPECT_LT(solver.factorizations, 2 * solves) << "the bound under H spared no test";
+        if (offset == 0.0) {
+            EXPECT_LT(solver.factorizations, 2 * solves) << "the bound under H spared no test";
+        }
     }
 }
