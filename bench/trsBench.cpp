@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         arma::vec const gs = scale * g;
         auto const start = std::chrono::steady_clock::now();
         TRSSolver solver(h, gs, 50.0, &options);
+        solver.declareSemidefinite();  // as the dynamics step does for its network
         solver.init();
         arma::vec x;
         double lambda = 0.0;

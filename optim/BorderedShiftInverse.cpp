@@ -12,7 +12,7 @@
 
 #include "runInterruption.h"
 
-BorderedShiftInverse::BorderedShiftInverse(arma::sp_mat const& H, arma::vec const& g)
+BorderedShiftInverse::BorderedShiftInverse(arma::sp_mat const& H, arma::vec const& g, bool semidefinite)
     : n_rows(H.n_rows + 1),
       n_cols(H.n_rows + 1),
       H(H),
@@ -34,6 +34,9 @@ BorderedShiftInverse::BorderedShiftInverse(arma::sp_mat const& H, arma::vec cons
     gershgorinLower = H.n_rows ? arma::min(diagonal - offDiagonal) : 0.0;
     diagonalMin = H.n_rows ? diagonal.min() : 0.0;
     spectralScale = H.n_rows ? arma::max(arma::abs(diagonal) + offDiagonal) : 0.0;
+    // Rounding moves the eigenvalues of an assembled semidefinite matrix by some machine epsilons of its scale;
+    // this bound leaves a margin of several orders of magnitude.
+    if (semidefinite) hBelow = -1e-9 * spectralScale;
 }
 
 bool BorderedShiftInverse::setShift(double sigma) {

@@ -10,8 +10,9 @@
 
 class BorderedShiftInverse {
 public:
-    // H and g are borrowed and must outlive this object. Orders the pattern of H once.
-    BorderedShiftInverse(arma::sp_mat const& H, arma::vec const& g);
+    // H and g are borrowed and must outlive this object. Orders the pattern of H once. semidefinite: the caller
+    // knows H to be positive semidefinite up to rounding (a sum of semidefinite terms, say).
+    BorderedShiftInverse(arma::sp_mat const& H, arma::vec const& g, bool semidefinite = false);
 
     // The `pairs` smallest eigenvalues of B(alpha) in ascending order with unit eigenvectors (of length n + 1)
     // as columns, converged to the relative tolerance tol. False when the Lanczos iteration did not converge.

@@ -38,7 +38,8 @@ int calculateEigenPairs(TRSBAlphaMat& mat, EigenPair& pair1, EigenPair& pair2, i
     if (mat.n + 1 <= denseLimit) {
         if (!arma::eig_sym(values, vectors, arma::mat(mat.B))) return -1;
     } else {
-        if (!mat.shiftInverse) mat.shiftInverse = std::make_unique<BorderedShiftInverse>(mat.H, mat.g);
+        if (!mat.shiftInverse)
+            mat.shiftInverse = std::make_unique<BorderedShiftInverse>(mat.H, mat.g, mat.hSemidefinite);
         unsigned const pairs = static_cast<unsigned>(std::min(k, sparsePairs));
         if (!mat.shiftInverse->lowest(mat.alpha, pairs, tol, values, vectors)) return -1;
     }

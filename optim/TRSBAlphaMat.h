@@ -30,6 +30,10 @@ public:
     std::uint64_t n;
     arma::sp_mat B;  // (n + 1) x (n + 1); the corner element is always stored, also while it is 0
 
+    // Set by a caller that knows H to be positive semidefinite (up to rounding): the eigen-solve of a large
+    // problem then needs no test of definiteness to tell the smallest eigenvalue of B from the others.
+    bool hSemidefinite = false;
+
     // The factorised shift-invert of B kept between the eigen-solves of one solver; made on first use by a
     // large problem (see calculateEigenPairs).
     std::unique_ptr<BorderedShiftInverse> shiftInverse;

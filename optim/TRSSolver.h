@@ -22,6 +22,10 @@ public:
     // The same with H taken over rather than copied: for a matrix the caller has no further use for.
     TRSSolver(arma::sp_mat&& H, arma::vec const& g, double const& radius, TRSOptions const* options);
 
+    // States that H is positive semidefinite up to rounding, which spares the large eigen-solves their tests of
+    // definiteness (see BorderedShiftInverse). Call before init; a false statement can give a wrong step.
+    void declareSemidefinite() { bAlphaMat->hSemidefinite = true; }
+
     // Initial bracket, eigen-solve and choice of pair; returns true. Call once before solve.
     bool init();
     // Runs update steps until a stop flag is set, then writes the step into x (resized; emptied when no

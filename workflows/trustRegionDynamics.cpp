@@ -154,6 +154,9 @@ void cVLK::solveTRSB() {
             ++info->failures;
             break;
         }
+        // The network's Hessian is a sum of springs k / d^2 d d' (fuzzy springs add positive multiples of
+        // [I -I; -I I]) with positive coefficients, mass-weighted: positive semidefinite.
+        if (system->springConstant > 0.0) solver->declareSemidefinite();
         solver->init();
         solver->solve(x, lambda);
         info->printInfo("Number of solver interations", solver->iteration);

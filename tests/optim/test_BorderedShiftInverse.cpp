@@ -57,13 +57,19 @@ TEST(ShiftedCholesky, DefinitenessTestLeavesTheFactorAlone) {
 
 TEST(BorderedShiftInverse, SmallestPairsAlongAnAlphaSequenceMatchADenseDecomposition) {
     // A singular semidefinite H (the case of the dynamics, where the bound under H's spectrum spares inertia
-    // tests) and an indefinite one (where that bound stays below the pairs and the inertia tests decide).
-    for (double offset : {0.0, -0.05}) {
+    // tests), the same declared semidefinite (no test of definiteness at all) and an indefinite one (where the
+    // bound stays below the pairs and the inertia tests decide).
+    struct Case {
+        double offset;
+        bool declared;
+    };
+    for (Case const c : {Case{0.0, false}, Case{0.0, true}, Case{-0.05, false}}) {
+        double const offset = c.offset;
         arma::sp_mat const h = chains(offset);
         arma::uword const n = h.n_rows;
         arma::arma_rng::set_seed(11);
         arma::vec const g = arma::randn(n);
-        BorderedShiftInverse solver(h, g);
+        BorderedShiftInverse solver(h, g, c.declared);
         arma::mat b(n + 1, n + 1, arma::fill::zeros);
         b.submat(1, 1, n, n) = arma::mat(h);
         b.submat(1, 0, n, 0) = g;
@@ -76,7 +82,8 @@ TEST(BorderedShiftInverse, SmallestPairsAlongAnAlphaSequenceMatchADenseDecomposi
             arma::eig_sym(expected, expectedVectors, b);
             arma::vec values;
             arma::mat vectors;
-            std::string const name = std::to_string(offset) + " alpha " + std::to_string(alpha);
+            std::string const name =
+                std::to_string(offset) + (c.declared ? " declared" : "") + " alpha " + std::to_string(alpha);
             ASSERT_TRUE(solver.lowest(alpha, 2, 1e-4, values, vectors)) << name;
             ++solves;
             double const scale = arma::abs(expected).max();
@@ -84,7 +91,9 @@ TEST(BorderedShiftInverse, SmallestPairsAlongAnAlphaSequenceMatchADenseDecomposi
             EXPECT_NEAR(values[1], expected[1], 1e-4 * scale) << name;
             EXPECT_NEAR(std::abs(arma::dot(vectors.col(0), expectedVectors.col(0))), 1.0, 1e-6) << name;
         }
-        if (offset == 0.0) {
+        if (c.declared) {
+            EXPECT_LE(solver.factorizations, solves) << "a test of definiteness despite the declaration";
+        } else if (offset == 0.0) {
             EXPECT_LT(solver.factorizations, 2 * solves) << "the bound under H spared no test";
         }
     }
