@@ -22,19 +22,20 @@ arma::sp_mat&& checked(arma::sp_mat&& H, arma::vec const& g) {
     return std::move(H);
 }
 
-// [0 g'; g H] in compressed columns, assembled in one pass. The corner is stored even while it is 0, so that
-// every later value is written in place.
+// [0 g'; g H] in compressed columns, written in one pass straight into the matrix's arrays. The corner is stored
+// even while it is 0, so that every later value is written in place.
 arma::sp_mat bordered(arma::sp_mat const& H, arma::vec const& g) {
     H.sync();
     arma::uword const n = g.n_elem;
     arma::uword const borderCount = arma::accu(g != 0.0);
-    arma::uvec rows(H.n_nonzero + 2 * borderCount + 1);
-    arma::vec values(rows.n_elem);
-    arma::uvec columnStart(n + 2);
+    arma::sp_mat b(arma::arma_reserve_indicator(), n + 1, n + 1, H.n_nonzero + 2 * borderCount + 1);
+    arma::uword* columnStart = arma::access::rwp(b.col_ptrs);
+    arma::uword* rows = arma::access::rwp(b.row_indices);
+    double* values = arma::access::rwp(b.values);
     arma::uword k = 0;
     columnStart[0] = 0;
     rows[k] = 0;
-    values[k++] = 1.0;  // a placeholder, so that the library keeps the element; set to 0 below
+    values[k++] = 0.0;
     for (arma::uword j = 0; j < n; ++j)
         if (g[j] != 0.0) {
             rows[k] = j + 1;
@@ -52,8 +53,6 @@ arma::sp_mat bordered(arma::sp_mat const& H, arma::vec const& g) {
         }
     }
     columnStart[n + 1] = k;
-    arma::sp_mat b(rows, columnStart, values, n + 1, n + 1);
-    arma::access::rw(b.values[0]) = 0.0;
     return b;
 }
 
