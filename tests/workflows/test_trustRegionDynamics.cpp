@@ -301,3 +301,30 @@ TEST(TrustRegionDynamics, SparseSolveStaysOnTheCallingThread) {
     EXPECT_TRUE(x.is_finite());
     EXPECT_EQ(threadCount(), threads);
 }
+
+TEST(TrustRegionDynamics, NetworkDeclaredSemidefiniteGivesTheDenseMinimiser) {
+    // The step declares the network's Hessian semidefinite, which lets the sparse eigen-solve skip its tests of
+    // definiteness: on ubiquitin's network (past the dense limit) the step must still be the trust-region
+    // minimiser of a dense eigen-decomposition, for a pull that reaches the sphere and one that barely does.
+    Driver run;
+    run.vlk->readPDB(run.vlk->molecule, fixturePath("1ubi.pdb"));
+    run.vlk->constructHessian();
+    arma::sp_mat const h = run.vlk->system->assembleHessian();
+    ASSERT_GT(h.n_rows, 400u);
+    arma::mat const dense(h);
+    ASSERT_GT(arma::eig_sym(dense).min(), -1e-10) << "the network's Hessian is not semidefinite";
+    TRSOptions const options;
+    for (double scale : {1e-2, 1e-5}) {
+        arma::vec const g = scale * arma::cos(arma::linspace(0.0, 40.0, h.n_rows));
+        ReferenceSolution const expected = referenceSolution(dense, g, 50.0);
+        TRSSolver solver(h, g, 50.0, &options);
+        solver.declareSemidefinite();
+        solver.init();
+        arma::vec x;
+        double lambda = 0.0;
+        solver.solve(x, lambda);
+        ASSERT_EQ(x.n_elem, g.n_elem) << scale;
+        EXPECT_LT(arma::norm(x - expected.x), 0.01 * arma::norm(expected.x)) << scale;
+        EXPECT_LT(std::abs(arma::norm(x) - arma::norm(expected.x)), 0.005 * 50.0) << scale;
+    }
+}
