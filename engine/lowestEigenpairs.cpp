@@ -3,6 +3,7 @@
 #include "lowestEigenpairs.h"
 
 #include "ShiftedCholesky.h"
+#include "blockLanczos.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,18 +27,21 @@ constexpr int kMaxIterations = 1000;
 constexpr double kShiftFraction = -1e-8;
 // Smallest Lanczos subspace: with few pairs asked, a subspace of twice their number converges slowly.
 constexpr arma::uword kMinimumSubspace = 20;
+// Block Lanczos: columns per block (on a ribosome's 85,308 rows, blocks of 4 to 16 take about the same time for
+// 16 pairs and 8 is the fastest for 36), and no fewer than the zero pairs expected plus a margin. The basis may
+// grow to kBlockBasisPerPair columns per pair wanted plus kBlockSteps blocks (a ribosome needs 96 columns for 16
+// pairs, 152 for 36) before the single-vector solver takes over.
+constexpr arma::uword kBlockColumns = 8;
+constexpr arma::uword kBlockMargin = 2;
+constexpr arma::uword kBlockBasisPerPair = 3;
+constexpr arma::uword kBlockSteps = 16;
 
-// The Cholesky factor of A - sigma I, presented to the Lanczos solver as the operator x -> (A - sigma I)^-1 x.
+// The Cholesky factor of A - sigma I, presented to the single-vector Lanczos solver as the operator
+// x -> (A - sigma I)^-1 x.
 class CholeskyShiftInverse {
 public:
-    CholeskyShiftInverse(arma::sp_mat const& a, double sigma)
-        : n_rows(a.n_rows),
-          n_cols(a.n_cols),
-          factor(a, ShiftedCholesky::Ordering::bySize, ShiftedCholesky::Factor::library) {
-        valid = factor.factorize(sigma);
-    }
-
-    bool isValid() const { return valid; }
+    explicit CholeskyShiftInverse(ShiftedCholesky const& factor)
+        : n_rows(factor.size()), n_cols(factor.size()), factor(factor) {}
 
     // y = (A - sigma I)^-1 x; x and y hold n_rows values.
     void perform_op(double const* x, double* y) const {
@@ -49,9 +53,30 @@ public:
     arma::uword n_cols;
 
 private:
-    ShiftedCholesky factor;
-    bool valid = false;
+    ShiftedCholesky const& factor;
 };
+
+// The lowest pairs by block Lanczos on (A - sigma I)^-1, when the matrix is large enough for a basis of blocks;
+// false leaves the pairs to the single-vector solver. A block holds more columns than the zero pairs expected, so
+// that each copy of the zero eigenvalue has a start column of its own.
+bool solveByBlocks(ShiftedCholesky const& factor, arma::uword pairs, unsigned int zeroPairs, double tolerance,
+                   arma::vec& eigval, arma::mat& eigvec) {
+    BlockLanczosSettings settings;
+    settings.blockSize = std::max<arma::uword>(kBlockColumns, zeroPairs + kBlockMargin);
+    settings.maxColumns =
+        std::min<arma::uword>(factor.size(), kBlockBasisPerPair * pairs + kBlockSteps * settings.blockSize);
+    settings.tolerance = tolerance;
+    if (factor.size() < kBlockLanczosRows || pairs + 2 * settings.blockSize > settings.maxColumns) return false;
+    BlockProduct const product = [&factor](arma::mat const& x, arma::mat& y) {
+        stopIfInterrupted();
+        factor.solve(x, y);
+    };
+    arma::vec theta;
+    if (!blockLanczosLargest(product, factor.size(), pairs, settings, theta, eigvec)) return false;
+    // theta = 1 / (lambda - sigma)
+    eigval = factor.shift() + 1.0 / theta;
+    return true;
+}
 
 // Orders pairs by magnitude, the order a smallest-magnitude solver returns them in.
 void sortByMagnitude(arma::vec& eigval, arma::mat& eigvec, arma::uword keep) {
@@ -68,7 +93,7 @@ void sortByMagnitude(arma::vec& eigval, arma::mat& eigvec, arma::uword keep) {
 
 // The pairs of a matrix in one piece (or one piece of a matrix): today's route, unchanged for connected inputs.
 LowestEigenpairsResult solveConnected(arma::sp_mat const& matrix, unsigned int pairs, unsigned int denseLimit,
-                                      double tolerance, arma::vec& eigval, arma::mat& eigvec) {
+                                      double tolerance, arma::vec& eigval, arma::mat& eigvec, unsigned int zeroPairs) {
     LowestEigenpairsResult result;
     eigval.reset();
     eigvec.reset();
@@ -96,11 +121,20 @@ LowestEigenpairsResult solveConnected(arma::sp_mat const& matrix, unsigned int p
         arma::uword const ncv = std::min<arma::uword>(n, std::max<arma::uword>(2 * nev + 1, kMinimumSubspace));
         double const meanDiagonal = arma::accu(arma::vec(matrix.diag())) / static_cast<double>(n);
         double const sigma = kShiftFraction * (meanDiagonal > 0.0 ? meanDiagonal : 1.0);
-        CholeskyShiftInverse op(matrix, sigma);
-        if (!op.isValid()) {
+        ShiftedCholesky factor(matrix, ShiftedCholesky::Ordering::bySize, ShiftedCholesky::Factor::library);
+        if (!factor.factorize(sigma)) {
             result.failure = "Cholesky factorisation failed";
             return result;
         }
+        // Block Lanczos first: one solve with several right-hand sides costs much less per column than single
+        // solves. The single-vector solver remains for matrices too small for blocks and for a basis that grew too
+        // large without converging.
+        if (solveByBlocks(factor, nev, zeroPairs, tolerance, eigval, eigvec)) {
+            sortByMagnitude(eigval, eigvec, nev);
+            result.solved = true;
+            return result;
+        }
+        CholeskyShiftInverse op(factor);
         arma::newarp::SymEigsShiftSolver<double, arma::newarp::EigsSelect::LARGEST_MAGN, CholeskyShiftInverse> solver(
             op, nev, ncv, sigma);
         // The solver's own start vector: the factorised operator makes every start equally good.
@@ -183,9 +217,14 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
                                         PieceRequest const* request) {
     eigval.reset();
     eigvec.reset();
+    // The pieces are read from the compressed arrays, which element writes the library still caches leave stale.
+    matrix.sync();
     std::vector<arma::uword> label;
     arma::uword const pieces = connectedPieces(matrix, label);
-    if (pieces <= 1 || pairs == 0) return solveConnected(matrix, pairs, denseLimit, tolerance, eigval, eigvec);
+    bool const zeroPairsKnown = request && request->zeroPairs.size() == matrix.n_rows;
+    if (pieces <= 1 || pairs == 0)
+        return solveConnected(matrix, pairs, denseLimit, tolerance, eigval, eigvec,
+                              zeroPairsKnown && matrix.n_rows > 0 ? request->zeroPairs.front() : 0);
 
     // Pieces without a spring between them (separate chains, copies of one structure side by side): the matrix is
     // block-diagonal, and its lowest pairs are the lowest of all pieces' own lowest pairs. Each piece is solved on
@@ -210,14 +249,15 @@ LowestEigenpairsResult lowestEigenpairs(arma::sp_mat const& matrix, unsigned int
         asked[k] = wanted;
         // A piece no larger than the pairs asked (a lone block, a small ligand) is decomposed whole.
         unsigned int const limit = size <= wanted ? static_cast<unsigned int>(size) : denseLimit;
-        return solveConnected(pieceMatrix(matrix, rows[k], position), wanted, limit, tolerance, values[k], vectors[k]);
+        return solveConnected(pieceMatrix(matrix, rows[k], position), wanted, limit, tolerance, values[k], vectors[k],
+                              zeroPairsKnown ? request->zeroPairs[rows[k].front()] : 0);
     };
     auto failed = [&eigval, &eigvec](LowestEigenpairsResult const& result) {
         eigval.reset();
         eigvec.reset();
         return result;
     };
-    if (request && request->zeroPairs.size() == matrix.n_rows) {
+    if (zeroPairsKnown) {
         // Each piece is asked once for the modes wanted plus its own zero pairs: together they hold the lowest pairs
         // of the whole, and no piece is solved twice unless motions without stiffness take the place of its modes.
         for (arma::uword k = 0; k < pieces; ++k) {

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+// From this many rows on (a piece of) a matrix is solved by block Lanczos; below, its factor is small enough for
+// single-vector solves to be the faster (measured: 15,498 rows 0.17 s single against 0.24 s in blocks, 47,106
+// rows 0.72 s against 0.68 s, a ribosome's 85,308 rows 1.13 s against 0.95 s for 16 pairs).
+constexpr arma::uword kBlockLanczosRows = 40000;
+
 struct LowestEigenpairsResult {
     bool solved = false;  // false: no pair converged, the factorisation failed or the solver refused
     std::string failure;  // why, when not solved
