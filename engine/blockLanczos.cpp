@@ -1,5 +1,6 @@
-// Block Lanczos with full reorthogonalisation: block classical Gram-Schmidt done twice against the basis, modified
-// Gram-Schmidt within the new block, and a fresh random direction for a column the basis already spans.
+// Block Lanczos with full reorthogonalisation: block classical Gram-Schmidt against the two latest blocks, then
+// against the whole basis (again while a pass cancels most of a column), modified Gram-Schmidt within the new
+// block, and a fresh random direction for a column the basis already spans.
 #include "blockLanczos.h"
 
 #include <algorithm>

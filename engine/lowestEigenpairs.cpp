@@ -1,5 +1,6 @@
-// Lowest eigenpairs: the Lanczos solver runs on (A - sigma I)^-1 with a small negative shift sigma, applied through
-// a supernodal Cholesky factor; its largest eigenvalues 1/(lambda - sigma) are the smallest lambda of A.
+// Lowest eigenpairs: the Lanczos solver (in blocks of vectors for large matrices) runs on (A - sigma I)^-1 with a
+// small negative shift sigma, applied through a supernodal Cholesky factor; its largest eigenvalues
+// 1/(lambda - sigma) are the smallest lambda of A.
 #include "lowestEigenpairs.h"
 
 #include "ShiftedCholesky.h"

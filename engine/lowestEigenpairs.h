@@ -1,5 +1,6 @@
 // Lowest eigenpairs of a sparse symmetric positive semi-definite matrix: dense decomposition for small matrices,
-// shift-invert Lanczos on a sparse Cholesky factorisation (CHOLMOD) for large ones.
+// shift-invert Lanczos on a sparse Cholesky factorisation (CHOLMOD) for large ones, with blocks of vectors for the
+// largest.
 #pragma once
 
 #include <armadillo>
