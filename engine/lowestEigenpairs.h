@@ -8,8 +8,9 @@
 #include <vector>
 
 // From this many rows on (a piece of) a matrix is solved by block Lanczos; below, its factor is small enough for
-// single-vector solves to be the faster (measured: 15,498 rows 0.17 s single against 0.24 s in blocks, 47,106
-// rows 0.72 s against 0.68 s, a ribosome's 85,308 rows 1.13 s against 0.95 s for 16 pairs).
+// single-vector solves to be the faster. Measured for 16 pairs, factorisation included: 15,498 rows 0.17 s by
+// single vectors against 0.24 s in blocks, 47,106 rows 0.72 against 0.68 s, a ribosome's 85,308 rows 1.96 against
+// 1.86 s (the solves alone 1.13 against 0.95 s).
 constexpr arma::uword kBlockLanczosRows = 40000;
 
 struct LowestEigenpairsResult {
