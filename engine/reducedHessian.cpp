@@ -102,27 +102,33 @@ void blockAtomLists(std::vector<std::int64_t> const& atomBlock, size_t blocks, s
         if (atomBlock[i] != kNoBlock) atoms[fill[static_cast<size_t>(atomBlock[i])]++] = i;
 }
 
-}  // namespace
-
-bool reducedHessianFromSprings(System const& system, arma::sp_mat const& projection,
-                               std::vector<arma::uword> const& columns) {
+// The shape checks of reducedHessianFromSprings; when they pass, atomBlock and projectionRows hold what
+// atomProjectionRows found.
+bool fromSprings(System const& system, arma::sp_mat const& projection, std::vector<arma::uword> const& columns,
+                 std::vector<std::int64_t>& atomBlock, LargeVector<double>& projectionRows) {
     bool const ascending = std::adjacent_find(columns.begin(), columns.end(),
                                               [](arma::uword a, arma::uword b) { return a >= b; }) == columns.end();
     if (!ascending || projection.n_rows != 3 * system.springPosition.size() ||
         (!columns.empty() && columns.back() >= projection.n_cols))
         return false;
+    return atomProjectionRows(projection, atomBlock, projectionRows);
+}
+
+}  // namespace
+
+bool reducedHessianFromSprings(System const& system, arma::sp_mat const& projection,
+                               std::vector<arma::uword> const& columns) {
     std::vector<std::int64_t> atomBlock;
     LargeVector<double> projectionRows;
-    return atomProjectionRows(projection, atomBlock, projectionRows);
+    return fromSprings(system, projection, columns, atomBlock, projectionRows);
 }
 
 arma::sp_mat assembleReducedHessian(System const& system, arma::sp_mat const& projection,
                                     std::vector<arma::uword> const& columns) {
-    if (!reducedHessianFromSprings(system, projection, columns))
-        return reducedHessianByProducts(system, projection, columns);
     std::vector<std::int64_t> atomBlock;
     LargeVector<double> projectionRows;
-    atomProjectionRows(projection, atomBlock, projectionRows);
+    if (!fromSprings(system, projection, columns, atomBlock, projectionRows))
+        return reducedHessianByProducts(system, projection, columns);
 
     size_t const blocks = (projection.n_cols + kBlockColumns - 1) / kBlockColumns;
     // Reduced index of each column of P, or -1 for a column left out.
