@@ -41,11 +41,11 @@ System::System(std::vector<cPDBAtom>& atoms, double cutoff, double k, cInfo* inf
     for (size_t i = 0; i < atoms.size(); ++i) atoms[i].index = static_cast<int>(i);
     cAtomGrid<cPDBAtom, cPDBAtom::cNeighbourList<cPDBAtom>> grid;
     grid.initPointer(atoms.data(), static_cast<int>(atoms.size()), nullptr, cutoff);
-    double const pairCount = endRunUnlessNetworkFits(grid, info);
+    double const expectedPairs = endRunUnlessNetworkFits(grid, info);
     std::vector<bool> const kept(atoms.size(), true);
     buildIsqrtMassMatrix(atoms);
     buildMassWeightedStiffnessMatrix(springsFromGrid(grid, atoms.data(), static_cast<int>(atoms.size()), kept, nullptr,
-                                                     static_cast<std::size_t>(pairCount)),
+                                                     static_cast<std::size_t>(expectedPairs)),
                                      static_cast<unsigned int>(atoms.size()));
     covariance = nullptr;
 }

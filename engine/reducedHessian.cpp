@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "runInterruption.h"
 
@@ -52,6 +53,42 @@ bool atomProjectionRows(arma::sp_mat const& projection, std::vector<std::int64_t
     return true;
 }
 
+// Two doubles side by side: the six columns of a row are three of them, and each lane is rounded as a lone double
+// would be, so the sums are the same bit for bit.
+typedef double Pair __attribute__((vector_size(16)));
+
+Pair loadPair(double const* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void storePair(double* p, Pair v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// out(r, q) += a(r, 0) b(0, q) + a(r, 1) b(1, q) + a(r, 2) b(2, q), the terms added one by one in that order, for
+// the rows r < rows of out (6 columns each) and q < 6; a(r, v) = a[rowStep r + columnStep v], b is 3 x 6 by rows.
+void addProductTerms(double* out, size_t rows, double const* a, size_t rowStep, size_t columnStep, double const* b) {
+    Pair const b0[3] = {loadPair(b), loadPair(b + 2), loadPair(b + 4)};
+    Pair const b1[3] = {loadPair(b + 6), loadPair(b + 8), loadPair(b + 10)};
+    Pair const b2[3] = {loadPair(b + 12), loadPair(b + 14), loadPair(b + 16)};
+    for (size_t r = 0; r < rows; ++r) {
+        double const* ar = a + rowStep * r;
+        Pair const a0 = {ar[0], ar[0]};
+        Pair const a1 = {ar[columnStep], ar[columnStep]};
+        Pair const a2 = {ar[2 * columnStep], ar[2 * columnStep]};
+        double* o = out + kBlockColumns * r;
+        for (size_t h = 0; h < 3; ++h) {
+            Pair sum = loadPair(o + 2 * h);
+            sum += a0 * b0[h];
+            sum += a1 * b1[h];
+            sum += a2 * b2[h];
+            storePair(o + 2 * h, sum);
+        }
+    }
+}
+
 // Per block its atoms in increasing order, as a compressed list.
 void blockAtomLists(std::vector<std::int64_t> const& atomBlock, size_t blocks, std::vector<size_t>& start,
                     std::vector<size_t>& atoms) {
@@ -65,27 +102,33 @@ void blockAtomLists(std::vector<std::int64_t> const& atomBlock, size_t blocks, s
         if (atomBlock[i] != kNoBlock) atoms[fill[static_cast<size_t>(atomBlock[i])]++] = i;
 }
 
-}  // namespace
-
-bool reducedHessianFromSprings(System const& system, arma::sp_mat const& projection,
-                               std::vector<arma::uword> const& columns) {
+// The shape checks of reducedHessianFromSprings; when they pass, atomBlock and projectionRows hold what
+// atomProjectionRows found.
+bool fromSprings(System const& system, arma::sp_mat const& projection, std::vector<arma::uword> const& columns,
+                 std::vector<std::int64_t>& atomBlock, LargeVector<double>& projectionRows) {
     bool const ascending = std::adjacent_find(columns.begin(), columns.end(),
                                               [](arma::uword a, arma::uword b) { return a >= b; }) == columns.end();
     if (!ascending || projection.n_rows != 3 * system.springPosition.size() ||
         (!columns.empty() && columns.back() >= projection.n_cols))
         return false;
+    return atomProjectionRows(projection, atomBlock, projectionRows);
+}
+
+}  // namespace
+
+bool reducedHessianFromSprings(System const& system, arma::sp_mat const& projection,
+                               std::vector<arma::uword> const& columns) {
     std::vector<std::int64_t> atomBlock;
     LargeVector<double> projectionRows;
-    return atomProjectionRows(projection, atomBlock, projectionRows);
+    return fromSprings(system, projection, columns, atomBlock, projectionRows);
 }
 
 arma::sp_mat assembleReducedHessian(System const& system, arma::sp_mat const& projection,
                                     std::vector<arma::uword> const& columns) {
-    if (!reducedHessianFromSprings(system, projection, columns))
-        return reducedHessianByProducts(system, projection, columns);
     std::vector<std::int64_t> atomBlock;
     LargeVector<double> projectionRows;
-    atomProjectionRows(projection, atomBlock, projectionRows);
+    if (!fromSprings(system, projection, columns, atomBlock, projectionRows))
+        return reducedHessianByProducts(system, projection, columns);
 
     size_t const blocks = (projection.n_cols + kBlockColumns - 1) / kBlockColumns;
     // Reduced index of each column of P, or -1 for a column left out.
@@ -141,26 +184,14 @@ arma::sp_mat assembleReducedHessian(System const& system, arma::sp_mat const& pr
                 if (atomBlock[k] == kNoBlock) continue;
                 double* kp = stiffnessTimesProjection.data() +
                              3 * kBlockColumns * static_cast<size_t>(slotOf[static_cast<size_t>(atomBlock[k])]);
-                double const* block = rowBlocks.data() + 9 * s;
-                double const* pk = projectionRows.data() + 18 * k;
-                for (size_t u = 0; u < 3; ++u)
-                    for (size_t q = 0; q < kBlockColumns; ++q) {
-                        double sum = kp[kBlockColumns * u + q];
-                        for (size_t v = 0; v < 3; ++v) sum += block[3 * u + v] * pk[kBlockColumns * v + q];
-                        kp[kBlockColumns * u + q] = sum;
-                    }
+                // (K P)(j, .) += K(j, l) P(l, .) over the partner's rows l, for the atom's rows j.
+                addProductTerms(kp, 3, rowBlocks.data() + 9 * s, 3, 1, projectionRows.data() + 18 * k);
             }
             double const* pi = projectionRows.data() + 18 * i;
-            for (size_t p = 0; p < count; ++p) {
-                double const* kp = stiffnessTimesProjection.data() + 3 * kBlockColumns * p;
-                double* h = pairValues.data() + (first + p) * kBlockColumns * kBlockColumns;
-                for (size_t q1 = 0; q1 < kBlockColumns; ++q1)
-                    for (size_t q2 = 0; q2 < kBlockColumns; ++q2) {
-                        double sum = h[kBlockColumns * q1 + q2];
-                        for (size_t u = 0; u < 3; ++u) sum += pi[kBlockColumns * u + q1] * kp[kBlockColumns * u + q2];
-                        h[kBlockColumns * q1 + q2] = sum;
-                    }
-            }
+            for (size_t p = 0; p < count; ++p)
+                // H(q1, .) += P(j, q1) (K P)(j, .) over the atom's rows j.
+                addProductTerms(pairValues.data() + (first + p) * kBlockColumns * kBlockColumns, kBlockColumns, pi, 1,
+                                kBlockColumns, stiffnessTimesProjection.data() + 3 * kBlockColumns * p);
         }
         for (size_t p = 0; p < count; ++p) slotOf[pairBlock[first + p]] = -1;
     }
@@ -168,19 +199,23 @@ arma::sp_mat assembleReducedHessian(System const& system, arma::sp_mat const& pr
     // Compressed columns over the kept columns. Column c2 of block b2 holds the blocks (b1, b2) for the partner
     // blocks b1 of b2 (the pairs are symmetric), found in b1's list; zero values are left out as the products
     // leave them out.
-    auto pairOf = [&](size_t b1, size_t b2) {
-        auto const begin = pairBlock.begin() + static_cast<std::ptrdiff_t>(pairStart[b1]);
-        auto const end = pairBlock.begin() + static_cast<std::ptrdiff_t>(pairStart[b1 + 1]);
-        auto const found = std::lower_bound(begin, end, b2);
-        return found != end && *found == b2 ? static_cast<size_t>(found - pairBlock.begin()) : pairBlock.size();
-    };
+    // mirror[p], for the pair p = (b2, b1) of b2's list, is the pair (b1, b2) in b1's list.
+    std::vector<size_t> mirror(pairBlock.size(), pairBlock.size());
+    for (size_t b2 = 0; b2 < blocks; ++b2)
+        for (size_t p = pairStart[b2]; p < pairStart[b2 + 1]; ++p) {
+            size_t const b1 = pairBlock[p];
+            auto const begin = pairBlock.begin() + static_cast<std::ptrdiff_t>(pairStart[b1]);
+            auto const end = pairBlock.begin() + static_cast<std::ptrdiff_t>(pairStart[b1 + 1]);
+            auto const found = std::lower_bound(begin, end, b2);
+            if (found != end && *found == b2) mirror[p] = static_cast<size_t>(found - pairBlock.begin());
+        }
     // Visits the stored entries of column t2 in increasing row order.
     auto visitColumn = [&](arma::uword t2, auto&& visit) {
         size_t const b2 = columns[t2] / kBlockColumns;
         size_t const q2 = columns[t2] % kBlockColumns;
         for (size_t p = pairStart[b2]; p < pairStart[b2 + 1]; ++p) {
             size_t const b1 = pairBlock[p];
-            size_t const pair = pairOf(b1, b2);
+            size_t const pair = mirror[p];
             if (pair == pairBlock.size()) continue;
             double const* h = pairValues.data() + pair * kBlockColumns * kBlockColumns;
             for (size_t q1 = 0; q1 < kBlockColumns; ++q1) {

@@ -1,7 +1,8 @@
 // Large buffers on transparent huge pages: on these virtual machines the first touch of each fresh 4 KiB page
 // costs some 20 microseconds, so a buffer of many megabytes is laid on 2 MiB pages (one fault each) instead.
-// Armadillo's matrices (through its allocation hooks, set by the build), CHOLMOD's factors and the large
-// working arrays of the network take their memory here. This header is read before <armadillo> in every file.
+// Armadillo's matrices (through its allocation hooks, set by the build), CHOLMOD's factors, the large working
+// arrays of the network and, in the program, every request of operator new from kLargeBufferBytes on
+// (app/hugePageNew.cpp) take their memory here. This header is read before <armadillo> in every file.
 #pragma once
 
 #include <cstddef>

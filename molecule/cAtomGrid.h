@@ -188,6 +188,24 @@ public:
         return count;
     }
 
+    // An upper bound of countPairs without a distance: every binned item away from the border paired with every
+    // member of its 27 cells. Some six times the count for a protein, found in a pass over the cells.
+    double pairBound() const {
+        double bound = 0.0;
+        if (!usable) return bound;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            sCellKey const& key = cellKeys[c];
+            if (key.x < 1 || key.y < 1 || key.z < 1 || key.x > nx - 2 || key.y > ny - 2 || key.z > nz - 2) continue;
+            double around = 0.0;
+            for (auto const& offset : scanOrder) {
+                cCellPDB<T> const* cell = find(key, offset);
+                if (cell) around += static_cast<double>(cell->occupied + 1);
+            }
+            bound += static_cast<double>(cells[c].occupied + 1) * around;
+        }
+        return bound;
+    }
+
     // Appends {atom, null, 0} for each atom with no other atom index closer than cellSize.
     void detectDisconnectedAtoms(T* atoms, int n, NeighbourList* out) const {
         static_assert(std::is_same<T, cPDBAtom>::value, "disconnected atoms are found among atoms only");

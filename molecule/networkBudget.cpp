@@ -21,7 +21,11 @@ sNetworkBudget networkBudget(cAtomGrid<cPDBAtom> const& grid, double available) 
 }
 
 double endRunUnlessNetworkFits(cAtomGrid<cPDBAtom> const& grid, cInfo* info) {
-    sNetworkBudget const budget = networkBudget(grid, availableMemoryBytes());
+    double const available = availableMemoryBytes();
+    // The common case, told in a pass over the cells: even the grid's bound fits, and the pairs need no count.
+    double const bound = grid.pairBound();
+    if (bound * kNetworkBytesPerPair <= available) return kExpectedPairShare * bound;
+    sNetworkBudget const budget = networkBudget(grid, available);
     if (budget.fits()) return budget.pairs;
     if (info) {
         info->printInfo("Error: the elastic network does not fit in memory");

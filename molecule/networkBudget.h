@@ -24,7 +24,13 @@ constexpr double kNetworkBytesPerPair = 100.0;
 // available), and the memory they take.
 sNetworkBudget networkBudget(cAtomGrid<cPDBAtom> const& grid, double available);
 
+// The share of the grid's pair bound (pairBound) that lies within the cutoff, to size the spring arrays when the
+// pairs are not counted: 0.20-0.23 for proteins at the default cutoff (1ubi, adenylate kinase, 3mht, 6zu5), up to
+// 0.45 at a cutoff of 20 A, where the arrays grow once more.
+constexpr double kExpectedPairShare = 0.25;
+
 // Ends the run (status kRunFailedStatus, log kept) with a message saying how many pairs, how much memory and
 // what to check, when the network of the grid's atoms cannot fit in the memory left. Called wherever an elastic
-// network is built, before its pair list is made; returns the pairs, so that the list is allocated once.
+// network is built, before its pair list is made. The pairs are counted only when the grid's bound does not fit;
+// returns the pairs counted, or else kExpectedPairShare of the bound, to size the spring arrays.
 double endRunUnlessNetworkFits(cAtomGrid<cPDBAtom> const& grid, cInfo* info);

@@ -5,7 +5,7 @@
 #include <utility>
 
 sSpringNetwork springsFromGrid(cAtomGrid<cPDBAtom> const& grid, cPDBAtom* atoms, int n, std::vector<bool> const& kept,
-                               cExclusionList const* exclusions, std::size_t pairCount) {
+                               cExclusionList const* exclusions, std::size_t expectedPairs) {
     sSpringNetwork springs;
     std::size_t keptCount = 0;
     for (int q = 0; q < n; ++q)
@@ -13,9 +13,9 @@ sSpringNetwork springsFromGrid(cAtomGrid<cPDBAtom> const& grid, cPDBAtom* atoms,
     springs.start.reserve(keptCount + 1);
     springs.start.push_back(0);
     springs.position.reserve(keptCount);
-    // The pairs counted by the network budget, self pairs included: at most that many springs.
-    springs.partner.reserve(pairCount);
-    springs.distance2.reserve(pairCount);
+    // The pairs the network budget counted (at most that many springs) or expected, self pairs included.
+    springs.partner.reserve(expectedPairs);
+    springs.distance2.reserve(expectedPairs);
     // The partners of one atom, sorted before they are stored.
     std::vector<std::pair<unsigned int, double>> found;
     for (int q = 0; q < n; ++q) {

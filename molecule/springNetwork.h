@@ -33,10 +33,10 @@ struct sSpringNetwork {
 
 // The springs of the kept atoms (kept[i] true; their index fields number them 0 .. n - 1 in the order of the
 // array) from the grid over all n atoms of the array: the same springs and distances as grouping the grid's pair
-// list, without it. Excluded pairs (the exclusion list, when given) give no spring. pairCount, the grid's ordered
-// pairs as the network budget counted them (0 when not counted), sizes the spring arrays once.
+// list, without it. Excluded pairs (the exclusion list, when given) give no spring. expectedPairs, the grid's ordered
+// pairs as the network budget counted or expected them (0 when not told), sizes the spring arrays.
 sSpringNetwork springsFromGrid(cAtomGrid<cPDBAtom> const& grid, cPDBAtom* atoms, int n, std::vector<bool> const& kept,
-                               cExclusionList const* exclusions, std::size_t pairCount = 0);
+                               cExclusionList const* exclusions, std::size_t expectedPairs = 0);
 
 // The springs of atoms 0 .. n - 1 from an interaction list: records naming an atom outside that range, or a
 // second record of the same ordered pair, give no spring (the caller's consistency check then tells).

@@ -57,7 +57,7 @@ void cVLK::constructHessian() {
     int const n = static_cast<int>(atoms.size());
     cAtomGrid<cPDBAtom, cPDBAtom::cNeighbourList<cPDBAtom>> grid;
     grid.initPointer(atoms.data(), n, nullptr, params->cutoff);
-    double const pairCount = endRunUnlessNetworkFits(grid, info.get());
+    double const expectedPairs = endRunUnlessNetworkFits(grid, info.get());
     cPDBAtom::cNeighbourList<cPDBAtom> lonely;
     grid.detectDisconnectedAtoms(atoms.data(), n, &lonely);
     info->printInfo("Number of disconnected atoms", static_cast<int>(lonely.size()));
@@ -71,7 +71,7 @@ void cVLK::constructHessian() {
     for (size_t i = 0; i < atoms.size(); ++i) kept[i] = atomBlockIds[i] >= 0;
     bool const exclude = exclusionList && exclusionList->size() > 0;
     sSpringNetwork springs = springsFromGrid(grid, atoms.data(), n, kept, exclude ? exclusionList.get() : nullptr,
-                                             static_cast<std::size_t>(pairCount));
+                                             static_cast<std::size_t>(expectedPairs));
     info->printInfo("Number of interactions", static_cast<int>(springs.interactions));
     info->printInfo("Interaction cutoff distance", params->cutoff, "A");
     if (params->fuzzy) info->printInfo("Regularizing loose interactions by", params->covScaling);

@@ -66,6 +66,8 @@ TEST(NetworkBudget, CountsThePairsWithinTheCutoffNotTheGridBound) {
         ASSERT_EQ(bruteForcePairs(atoms, c.cutoff), c.pairs);
         cAtomGrid<cPDBAtom, cPDBAtom::cNeighbourList<cPDBAtom>> grid;
         grid.initPointer(atoms.data(), static_cast<int>(atoms.size()), nullptr, c.cutoff);
+        // The bound that spares the count when it fits: never below the pairs.
+        EXPECT_GE(grid.pairBound(), c.pairs);
         sNetworkBudget const plenty = networkBudget(grid, 1e12);
         EXPECT_EQ(plenty.pairs, c.pairs);
         EXPECT_FALSE(plenty.atLeast);
