@@ -30,7 +30,10 @@ void removeTemporaryFiles() {
     }
 }
 
-[[noreturn]] void endAtOnce(int signal) {
+// The forced end. The entry point's end does not return; without one (handlers installed without it) the
+// handler leaves everything as it is and the run stops at its next check point.
+void endAtOnce(int signal) {
+    if (!endProcessNow) return;
     removeTemporaryFiles();
     static char const message[] =
         "Error: run interrupted by a signal, unfinished output files removed, no log file "
@@ -38,8 +41,6 @@ void removeTemporaryFiles() {
     ssize_t const written = write(STDERR_FILENO, message, sizeof(message) - 1);
     (void)written;
     endProcessNow(interruptedStatus(signal));
-    // Not reached: the entry point's end does not return.
-    abort();
 }
 
 void onSignal(int signal) {
