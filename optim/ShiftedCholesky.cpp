@@ -89,13 +89,18 @@ ShiftedCholesky::~ShiftedCholesky() {
     cholmod_l_finish(&common);
 }
 
-bool ShiftedCholesky::factorize(double shift) {
-    sigma = shift;
+bool ShiftedCholesky::factorizeInto(cholmod_factor* into, double shift) {
     double beta[2] = {-shift, 0.0};
-    factorized = cholmod_l_factorize_p(&matrix, beta, nullptr, 0, factor, &common) && common.status == CHOLMOD_OK &&
-                 factor->minor == factor->n;
+    bool const done = cholmod_l_factorize_p(&matrix, beta, nullptr, 0, into, &common) && common.status == CHOLMOD_OK &&
+                      into->minor == into->n;
     // A factorisation that ran out of memory says nothing about the shift: the run reports the lack of memory.
     if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
+    return done;
+}
+
+bool ShiftedCholesky::factorize(double shift) {
+    sigma = shift;
+    factorized = factorizeInto(factor, shift);
     return factorized;
 }
 
@@ -108,11 +113,7 @@ bool ShiftedCholesky::isPositiveDefiniteAt(double shift) {
             throw std::runtime_error("ShiftedCholesky: copy of the factor failed");
         }
     }
-    double beta[2] = {-shift, 0.0};
-    bool const definite = cholmod_l_factorize_p(&matrix, beta, nullptr, 0, probe, &common) &&
-                          common.status == CHOLMOD_OK && probe->minor == probe->n;
-    if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
-    return definite;
+    return factorizeInto(probe, shift);
 }
 
 void ShiftedCholesky::solveColumns(double const* b, arma::uword columns, double* x) const {

@@ -43,6 +43,9 @@ public:
     arma::uword size() const { return n; }
 
 private:
+    // Factorises A - shift I into the given factor; false when that matrix is not positive definite (or, with the
+    // library's factor kind, when the factorisation fails).
+    bool factorizeInto(cholmod_factor* into, double shift);
     // (A - sigma I)^-1 of the n x columns column-major array b into x.
     void solveColumns(double const* b, arma::uword columns, double* x) const;
 
