@@ -21,6 +21,14 @@ arma::mat withSpectrum(arma::vec const& values, arma::mat& basis) {
     return arma::symmatu(basis * arma::diagmat(values) * basis.t());
 }
 
+BlockLanczosSettings settingsOf(arma::uword blockSize, arma::uword maxColumns, double tolerance) {
+    BlockLanczosSettings settings;
+    settings.blockSize = blockSize;
+    settings.maxColumns = maxColumns;
+    settings.tolerance = tolerance;
+    return settings;
+}
+
 BlockProduct denseProduct(arma::mat const& a) {
     return [&a](arma::mat const& x, arma::mat& y) { y = a * x; };
 }
@@ -73,10 +81,7 @@ TEST(BlockLanczos, LargestPairsOfAKnownSpectrum) {
     ASSERT_TRUE(arma::eig_sym(exact, exactVectors, a));
     arma::vec const byMagnitude = exact.elem(arma::sort_index(arma::abs(exact), "descend"));
 
-    BlockLanczosSettings settings;
-    settings.blockSize = 4;
-    settings.maxColumns = 200;
-    settings.tolerance = 1e-10;
+    BlockLanczosSettings settings = settingsOf(4, 200, 1e-10);
     arma::vec values;
     arma::mat vectors;
     ASSERT_TRUE(blockLanczosLargest(denseProduct(a), 400, 12, settings, values, vectors));
@@ -106,10 +111,7 @@ TEST(BlockLanczos, MoreCopiesOfAnEigenvalueThanColumnsPerBlock) {
     spectrum.tail(280).fill(1.0);
     arma::mat basis;
     arma::mat const a = withSpectrum(spectrum, basis);
-    BlockLanczosSettings settings;
-    settings.blockSize = 6;
-    settings.maxColumns = 120;
-    settings.tolerance = 1e-10;
+    BlockLanczosSettings settings = settingsOf(6, 120, 1e-10);
     arma::vec values;
     arma::mat vectors;
     ASSERT_TRUE(blockLanczosLargest(denseProduct(a), 300, 14, settings, values, vectors));
@@ -128,10 +130,7 @@ TEST(BlockLanczos, ShiftInvertFindsTheNullSpaceAndRepeatedModes) {
     ShiftedCholesky factor(a);
     ASSERT_TRUE(factor.factorize(sigma));
     BlockProduct const product = [&factor](arma::mat const& x, arma::mat& y) { factor.solve(x, y); };
-    BlockLanczosSettings settings;
-    settings.blockSize = 8;
-    settings.maxColumns = 200;
-    settings.tolerance = 1e-8;
+    BlockLanczosSettings settings = settingsOf(8, 200, 1e-8);
     arma::vec theta;
     arma::mat vectors;
     ASSERT_TRUE(blockLanczosLargest(product, nx * ny, 17, settings, theta, vectors));

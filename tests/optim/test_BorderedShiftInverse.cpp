@@ -7,34 +7,14 @@
 
 #include "BorderedShiftInverse.h"
 #include "ShiftedCholesky.h"
+#include "springChains.h"
 
 namespace {
 
 // Three chains of springs of 200 unknowns each (singular with three zero eigenvalues, like an elastic network),
 // its diagonal moved by `offset`.
 arma::sp_mat chains(double offset) {
-    arma::uword const n = 600;
-    arma::umat locations(2, 3 * n);
-    arma::vec values(3 * n);
-    arma::uword k = 0;
-    auto add = [&](arma::uword i, arma::uword j, double v) {
-        locations(0, k) = i;
-        locations(1, k) = j;
-        values[k++] = v;
-    };
-    for (arma::uword c = 0; c < 3; ++c)
-        for (arma::uword i = c * 200; i < c * 200 + 200; ++i) {
-            double const stiffness = 0.01 * (1.0 + (i % 7));
-            bool const first = i == c * 200, last = i == c * 200 + 199;
-            add(i, i, stiffness * ((first || last) ? 1.0 : 2.0) + offset);
-            if (!last) {
-                add(i, i + 1, -stiffness);
-                add(i + 1, i, -stiffness);
-            }
-        }
-    locations.resize(2, k);
-    values.resize(k);
-    return arma::sp_mat(true, locations, values, n, n);
+    return springChains(3, 200, offset);
 }
 
 }  // namespace

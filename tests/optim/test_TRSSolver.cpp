@@ -16,6 +16,7 @@
 #include "TRSSolver.h"
 #include "trsReference.h"
 #include "runErrorTest.h"
+#include "springChains.h"
 
 namespace {
 
@@ -428,28 +429,7 @@ TEST(TRSSolver, OptimalOverRandomProblemsOfEveryScale) {
 TEST(TRSSolver, LargeSparseProblemThroughTheIterativeEigenSolve) {
     // A chain of springs with three free ends (singular, like an elastic network), 900 unknowns.
     arma::uword const n = 900;
-    arma::sp_mat h(n, n);
-    arma::umat locations(2, 3 * n);
-    arma::vec values(3 * n);
-    arma::uword k = 0;
-    auto add = [&](arma::uword i, arma::uword j, double v) {
-        locations(0, k) = i;
-        locations(1, k) = j;
-        values[k++] = v;
-    };
-    for (arma::uword c = 0; c < 3; ++c)
-        for (arma::uword i = c * 300; i < c * 300 + 300; ++i) {
-            double const stiffness = 0.01 * (1.0 + (i % 7));
-            bool const first = i == c * 300, last = i == c * 300 + 299;
-            add(i, i, stiffness * ((first || last) ? 1.0 : 2.0));
-            if (!last) {
-                add(i, i + 1, -stiffness);
-                add(i + 1, i, -stiffness);
-            }
-        }
-    locations.resize(2, k);
-    values.resize(k);
-    h = arma::sp_mat(true, locations, values, n, n);
+    arma::sp_mat const h = springChains(3, 300);
     arma::arma_rng::set_seed(9);
     arma::mat const dense(h);
     for (double gScale : {1.0, 1e-3}) {
