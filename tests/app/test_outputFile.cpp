@@ -1,7 +1,6 @@
 // Output files: written under a temporary name beside the final one and renamed into place when whole; an
 // unfinished file (an exception leaving the writer, a write that failed) never appears under the final name.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,19 +17,6 @@
 #include "testFiles.h"
 
 namespace {
-
-// The names in a directory, "." and ".." left out.
-std::vector<std::string> entries(std::string const& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return names;
-    while (dirent* e = readdir(d)) {
-        std::string const name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-    return names;
-}
 
 bool isLink(std::string const& path) {
     struct stat status;
@@ -90,7 +76,7 @@ TEST(OutputFile, AFileAppearsUnderItsNameOnlyWhole) {
         } catch (std::runtime_error const&) {
         }
         EXPECT_EQ(fileText(name), c.expected);
-        std::vector<std::string> left = entries(dir);
+        std::vector<std::string> left = directoryEntries(dir);
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(info.failures, 0);
@@ -114,7 +100,7 @@ TEST(OutputFile, TwoWritersOfOneNameLeaveTheWholeTextOfTheLastToClose) {
     EXPECT_EQ(readFile(name), second);
     EXPECT_TRUE(a.close());
     EXPECT_EQ(readFile(name), first);
-    EXPECT_EQ(entries(temp.path()).size(), 1u);
+    EXPECT_EQ(directoryEntries(temp.path()).size(), 1u);
 }
 
 TEST(OutputFile, DevicesAndTheRunsOwnDescriptorsAreWrittenInPlace) {

@@ -24,17 +24,14 @@ struct RunResult {
     double cpuSeconds = 0.0;   // user + system CPU time of the process and all its threads
 };
 
-// Runs velk with the given words (argv[0] is "velk") in the given directory; with
+// Starts velk with the given words (argv[0] is "velk") in the given directory, standard input from /dev/null and
+// standard output and error into the files .stdout<tag> and .stderr<tag> there; returns the process id. With
 // withProgramName false the argument vector is empty (no argv[0] at all). Each entry of `environment` is
 // "NAME=value" (set) or "NAME" (removed) in the program's environment. A positive addressSpace limits the
 // program's address space to that many bytes (ulimit -v).
-inline RunResult runVelk(const std::vector<std::string>& words, const std::string& dir, bool withProgramName = true,
-                         const std::vector<std::string>& environment = {}, rlim_t addressSpace = 0) {
-    const std::string outPath = dir + "/.stdout";
-    const std::string errPath = dir + "/.stderr";
-    RunResult result;
-    timespec start{}, end{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+inline pid_t startVelk(const std::vector<std::string>& words, const std::string& dir, const std::string& tag = "",
+                       bool withProgramName = true, const std::vector<std::string>& environment = {},
+                       rlim_t addressSpace = 0) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
@@ -49,8 +46,8 @@ inline RunResult runVelk(const std::vector<std::string>& words, const std::strin
             else
                 setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
         }
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open((".stdout" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open((".stderr" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = open("/dev/null", O_RDONLY);
         if (out < 0 || err < 0 || in < 0) _exit(126);
         dup2(in, 0);
@@ -65,6 +62,18 @@ inline RunResult runVelk(const std::vector<std::string>& words, const std::strin
         execv(VELK_BINARY, argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Runs velk as startVelk starts it and waits for it: its exit status, standard output and error, and times.
+inline RunResult runVelk(const std::vector<std::string>& words, const std::string& dir, bool withProgramName = true,
+                         const std::vector<std::string>& environment = {}, rlim_t addressSpace = 0) {
+    const std::string outPath = dir + "/.stdout";
+    const std::string errPath = dir + "/.stderr";
+    RunResult result;
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const pid_t pid = startVelk(words, dir, "", withProgramName, environment, addressSpace);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);

@@ -1,7 +1,6 @@
 // Runs ended by a signal while they write, and runs that write the same names at once: no file is ever left cut
 // under its final name, and an interrupted run keeps its run log and log files and ends with 128 + the signal.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,44 +19,8 @@ std::string fixture(const std::string& name) {
     return std::string(VELK_TEST_DATA) + "/" + name;
 }
 
-std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return names;
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-    return names;
-}
-
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// Starts velk in the directory, its standard output and error in files there; returns the process id.
-pid_t startVelk(const std::vector<std::string>& words, const std::string& dir, const std::string& tag) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        const int out = open((".stdout" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open((".stderr" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv;
-        std::string name = "velk";
-        argv.push_back(&name[0]);
-        std::vector<std::string> copy = words;
-        for (std::string& w : copy) argv.push_back(&w[0]);
-        argv.push_back(nullptr);
-        execv(VELK_BINARY, argv.data());
-        _exit(127);
-    }
-    return pid;
 }
 
 // The exit status, or -1 when the process ended otherwise.
@@ -70,7 +33,7 @@ int waitVelk(pid_t pid) {
 // Waits until a file whose name holds the text appears in the directory (at most a minute).
 bool waitForFile(const std::string& dir, const std::string& part) {
     for (int i = 0; i < 60000; ++i) {
-        for (const std::string& name : entries(dir))
+        for (const std::string& name : directoryEntries(dir))
             if (name.find(part) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -102,7 +65,7 @@ TEST(InterruptedRun, ASignalWhileTrajectoriesAreWrittenLeavesNoCutFileAndKeepsTh
         const int status = waitVelk(pid);
         ASSERT_TRUE(writing) << readFile(dir + "/.stdout");
         EXPECT_EQ(status, 128 + c.signal) << readFile(dir + "/.stderr");
-        for (const std::string& name : entries(dir)) {
+        for (const std::string& name : directoryEntries(dir)) {
             EXPECT_EQ(name.find(".part-"), std::string::npos) << name;  // no temporary file left
             // A trajectory under its final name would be whole; none was finished.
             EXPECT_FALSE(endsWith(name, ".pdb") && name != "in.pdb") << name;
@@ -147,5 +110,5 @@ TEST(InterruptedRun, TwoRunsWritingTheSameNamesLeaveWholeFilesOfOneRun) {
         EXPECT_NE(first, both.find(" -a 2 ") != std::string::npos);
         EXPECT_TRUE(body(both) == (first ? one : two)) << "a mixture of " << both.size() << " bytes";
     }
-    for (const std::string& name : entries(dir)) EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+    for (const std::string& name : directoryEntries(dir)) EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
 }

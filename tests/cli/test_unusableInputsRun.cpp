@@ -3,7 +3,6 @@
 // messages of those cases: each unusable input ends the run before any analysis, naming the file and the reason.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -35,13 +34,8 @@ std::string item(const std::string& out, const std::string& name) {
 // The names in a directory (no "." or "..", nor the runner's captured streams).
 std::set<std::string> namesIn(const std::string& dir) {
     std::set<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return names;
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != ".." && name != ".stdout" && name != ".stderr") names.insert(name);
-    }
-    closedir(d);
+    for (const std::string& name : directoryEntries(dir))
+        if (name != ".stdout" && name != ".stderr") names.insert(name);
     return names;
 }
 

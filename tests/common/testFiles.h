@@ -1,11 +1,13 @@
-// Test support: whole files read and written as text, and whether a path exists.
+// Test support: whole files read and written as text, whether a path exists, and the names in a directory.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The whole content of a file; empty when it cannot be read.
 inline std::string readFile(std::string const& path) {
@@ -59,4 +61,17 @@ inline std::string copyFile(std::string const& from, std::string const& to) {
     if (!probe) throw std::runtime_error("cannot read " + from);
     std::fclose(probe);
     return writeFile(to, readFile(from));
+}
+
+// The names in a directory, "." and ".." left out; empty when it cannot be read.
+inline std::vector<std::string> directoryEntries(std::string const& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        std::string const name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+    return names;
 }
