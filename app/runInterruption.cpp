@@ -113,3 +113,24 @@ void releaseTemporaryFile(int slot) {
     char* name = temporaryNames[slot].exchange(nullptr);
     std::free(name);
 }
+
+namespace {
+
+constexpr int kKeptSignals[] = {SIGTERM, SIGINT, SIGHUP};
+static_assert(sizeof(kKeptSignals) / sizeof(kKeptSignals[0]) == 3, "the guard keeps the handlers of three signals");
+
+}  // namespace
+
+cSignalHandlersKept::cSignalHandlersKept() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kKeptSignals) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &savedMask);
+    for (int k = 0; k < kKept; ++k) sigaction(kKeptSignals[k], nullptr, &saved[k]);
+}
+
+cSignalHandlersKept::~cSignalHandlersKept() {
+    for (int k = 0; k < kKept; ++k) sigaction(kKeptSignals[k], &saved[k], nullptr);
+    // A signal held back meanwhile reaches the run's handler now.
+    sigprocmask(SIG_SETMASK, &savedMask, nullptr);
+}

@@ -5,6 +5,8 @@
 // all it can do safely, and the log files are not written.
 #pragma once
 
+#include <signal.h>
+
 // Thrown at a check point once a signal has arrived. Not a std::exception, so that no step that gives up on a
 // failed computation mistakes it for one.
 struct sRunInterrupted {
@@ -40,3 +42,21 @@ inline int interruptedStatus(int signal) {
 // releaseTemporaryFile(slot) forgets it once the file was renamed into place or removed.
 int registerTemporaryFile(char const* name);
 void releaseTemporaryFile(int slot);
+
+// Library code that sets signal handlers of its own for a while runs inside this guard: the fill-reducing ordering
+// of the sparse factorisation (METIS) traps SIGTERM to end its own work and then puts the run's handler back with
+// the flags of a one-shot handler, so that a second signal would kill the process without removing its unfinished
+// files. The guard holds SIGTERM, SIGINT and SIGHUP back (a signal arriving meanwhile waits, for the run's handler)
+// and puts back their handlers as they were when it ends.
+class cSignalHandlersKept {
+public:
+    cSignalHandlersKept();
+    ~cSignalHandlersKept();
+    cSignalHandlersKept(cSignalHandlersKept const&) = delete;
+    cSignalHandlersKept& operator=(cSignalHandlersKept const&) = delete;
+
+private:
+    static constexpr int kKept = 3;
+    struct sigaction saved[kKept];
+    sigset_t savedMask;
+};

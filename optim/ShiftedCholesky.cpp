@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "largeBuffer.h"
+#include "runInterruption.h"
 
 namespace {
 
@@ -65,12 +66,16 @@ ShiftedCholesky::ShiftedCholesky(arma::sp_mat const& a, Ordering ordering, Facto
         common.nmethods = 1;
         common.method[0].ordering = n < kNestedDissectionRows ? CHOLMOD_AMD : CHOLMOD_METIS;
     }
-    factor = cholmod_l_analyze(&matrix, &common);
-    if (!factor && ordering == Ordering::bySize) {
-        // Nested dissection unavailable: the library's default.
-        common.nmethods = 0;
-        common.status = CHOLMOD_OK;
+    {
+        // The nested-dissection ordering sets signal handlers of its own while it runs.
+        cSignalHandlersKept const handlers;
         factor = cholmod_l_analyze(&matrix, &common);
+        if (!factor && ordering == Ordering::bySize) {
+            // Nested dissection unavailable: the library's default.
+            common.nmethods = 0;
+            common.status = CHOLMOD_OK;
+            factor = cholmod_l_analyze(&matrix, &common);
+        }
     }
     if (!factor) {
         bool const outOfMemory = common.status == CHOLMOD_OUT_OF_MEMORY;

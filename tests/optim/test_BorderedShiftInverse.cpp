@@ -2,6 +2,8 @@
 // against dense eigen-decompositions of the same matrices.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cmath>
 #include <string>
 
@@ -18,6 +20,34 @@ arma::sp_mat chains(double offset) {
 }
 
 }  // namespace
+
+namespace {
+
+void noteSignal(int) {}
+
+}  // namespace
+
+TEST(ShiftedCholesky, NestedDissectionLeavesTheSignalHandlersAsTheyWere) {
+    // The ordering library traps SIGTERM while it works and used to put the handler back as a one-shot handler.
+    struct sigaction mine {};
+    mine.sa_handler = noteSignal;
+    sigemptyset(&mine.sa_mask);
+    sigaddset(&mine.sa_mask, SIGINT);
+    mine.sa_flags = SA_RESTART;
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGTERM, &mine, &before), 0);
+    {
+        arma::sp_mat const a = springChains(200, 250, 1.0);
+        ASSERT_GE(a.n_rows, ShiftedCholesky::kNestedDissectionRows);
+        ShiftedCholesky cholesky(a, ShiftedCholesky::Ordering::bySize);
+        EXPECT_TRUE(cholesky.factorize(0.0));
+    }
+    struct sigaction after {};
+    ASSERT_EQ(sigaction(SIGTERM, &before, &after), 0);
+    EXPECT_EQ(after.sa_handler, &noteSignal);
+    EXPECT_EQ(after.sa_flags & (SA_RESETHAND | SA_NODEFER | SA_RESTART), SA_RESTART);
+    EXPECT_EQ(sigismember(&after.sa_mask, SIGINT), 1);
+}
 
 TEST(ShiftedCholesky, DefinitenessTestLeavesTheFactorAlone) {
     arma::vec const diagonal = arma::linspace(-1.0, 4.0, 50);
